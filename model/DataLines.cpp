@@ -45,8 +45,9 @@ class TTemporaryFile {
 public:
     explicit TTemporaryFile(const std::string& target)
     {
+        const std::string folder = target.substr(0, target.rfind('/') + 1);
         for (unsigned attempt = 0; fd_ < 0; ++attempt) {
-            path_ = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+            path_ = folder + ".zorvat-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ < 0 && (errno != EEXIST || attempt >= 100))
                 throw EInOutError(errno);
@@ -167,8 +168,9 @@ void SaveDataLines(const std::string& FileName)
     std::string target = TargetOf(FileName);
     struct stat existing {};
     bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        throw EInOutError(EISDIR);
+    // Only a regular file is replaced: a folder, a device or a pipe is refused.
+    if (exists && !S_ISREG(existing.st_mode))
+        throw EInOutError(S_ISDIR(existing.st_mode) ? EISDIR : EACCES);
     // Renaming would replace a file that could not be written in place.
     if (exists && ::access(target.c_str(), W_OK) != 0)
         throw EInOutError(errno);

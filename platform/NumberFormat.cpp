@@ -10,7 +10,7 @@
 namespace NumberFormat {
 
 std::string DecimalSeparator = ".";
-std::string ThousandSeparator = ",";
+std::string ThousandSeparator;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 namespace NumberFormat {
 
-// UTF-8 texts; "." and "," until Initialize() reads the locale.
+// UTF-8 texts; "." and "" (those of the C locale) until Initialize() reads the system locale.
 extern std::string DecimalSeparator;
 extern std::string ThousandSeparator;
 

@@ -1,4 +1,5 @@
 // Recording of data lines and their export file.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -313,6 +314,16 @@ TEST_F(DataLinesTest, AFolderInPlaceOfTheFileFailsAndKeepsTheLines)
     }
     EXPECT_EQ(DataLines, before);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"taken"});
+}
+
+TEST_F(DataLinesTest, OnlyARegularFileIsReplaced)
+{
+    const fs::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Start();
+    EXPECT_THROW(EngineParam::SaveDataLines(pipe), EngineParam::EInOutError);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"pipe"});
 }
 
 TEST_F(DataLinesTest, MissingFolderFails)

@@ -1,5 +1,6 @@
 // Decoding of answers into the tables: the formulas, the bytes each record reads, short answers
 // and answers decoded after the variant changed.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #pragma once
-// The parameter tables as the ECU documentation lists them, row by row: index, answer positions
+// The parameter tables of each ECU variant, row by row, written out independently of the model:
+// index, answer positions
 // read, name, unit, pattern, flag mask and hexadecimal view.
 #include <cstdint>
 #include <vector>

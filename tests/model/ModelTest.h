@@ -17,7 +17,7 @@ protected:
         Comm::Initialize();
         EngineParam::Initialize();
         NumberFormat::DecimalSeparator = ".";
-        NumberFormat::ThousandSeparator = ",";
+        NumberFormat::ThousandSeparator = "";
     }
 
     void TearDown() override { EngineParam::Initialize(); }

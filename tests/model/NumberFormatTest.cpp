@@ -80,7 +80,7 @@ protected:
     void TearDown() override
     {
         NumberFormat::DecimalSeparator = ".";
-        NumberFormat::ThousandSeparator = ",";
+        NumberFormat::ThousandSeparator = "";
     }
 };
 
