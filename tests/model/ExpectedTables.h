@@ -1,7 +1,6 @@
 #pragma once
-// The parameter tables of each ECU variant, row by row, written out independently of the model:
-// index, answer positions
-// read, name, unit, pattern, flag mask and hexadecimal view.
+// The parameter tables of each ECU variant, written out apart from the model, row by row:
+// index, answer positions read, name, unit, pattern, flag mask and hexadecimal view.
 #include <cstdint>
 #include <vector>
 
