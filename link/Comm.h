@@ -1,10 +1,12 @@
 #pragma once
 // The adapter link: serial port operations, KWP2000 framing and exchange, result texts.
 // Port failures raise Exception with a fixed Russian message; protocol outcomes are result codes.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 
 namespace Comm {
@@ -37,6 +39,13 @@ bool IsAddress11();
 // Start values of the unit, set once when the program starts (tests call it in set-up).
 void Initialize();
 
+// The tester's own address on the K-line.
+constexpr std::uint8_t TesterAddress = 0xF1;
+// DrainLine stops reading after this long even while bytes keep coming.
+constexpr Clock::Millis DrainLineLimit = 3000;
+// The largest request a frame can carry (the long form's length byte).
+constexpr std::size_t MaxRequestLength = 255;
+
 // Port operations. Every one takes the handle the main window owns (-1: none open).
 int OpenPort(const std::string& Name);
 std::uint32_t SetBaudRate(int Port, std::uint32_t BaudRate);
@@ -50,7 +59,8 @@ void SkipEcho(int Port, std::uint32_t Count);
 void SendWakeUpPulse(int Port);
 void MeasureWakeUpEcho(int Port);
 
-// Framing and the exchange.
+// Framing and the exchange. A request holds 1 to MaxRequestLength service bytes; any other
+// length raises std::length_error before the port is touched (and still empties the buffer).
 void SendRequest(int Port, TBuffer& Request);
 void ReceiveResponse(int Port, int& Code, TBuffer& Response);
 int Exchange(int Port, TBuffer& Buffer);
@@ -58,6 +68,7 @@ int Exchange(int Port, TBuffer& Buffer);
 // Russian status text of a result code (UTF-8).
 std::string ResponseErrorText(int Code);
 // Bytes First..Last of the buffer, converted from the ECU code page: a Windows-1251 string.
+// A range that runs past the buffer's end is cut at its last byte.
 std::string ResponseText(const TBuffer& Buffer, std::uint16_t First, std::uint16_t Last);
 
 }  // namespace Comm
