@@ -38,14 +38,14 @@ Line::~Line()
 
 void Line::Deliver(Millis at, const Bytes& bytes, Millis gap) { Schedule(at, Spaced(bytes, 0, gap)); }
 
-void Line::Deliver(Millis at, const std::vector<TTimedByte>& bytes) { Schedule(at, bytes); }
+void Line::DeliverTimed(Millis at, const std::vector<TTimedByte>& bytes) { Schedule(at, bytes); }
 
 void Line::Reply(const Bytes& bytes, Millis delay, Millis gap)
 {
     replies_.push_back(Spaced(bytes, delay, gap));
 }
 
-void Line::Reply(const std::vector<TTimedByte>& bytes) { replies_.push_back(bytes); }
+void Line::ReplyTimed(const std::vector<TTimedByte>& bytes) { replies_.push_back(bytes); }
 
 std::size_t Line::Unread() const
 {

@@ -30,7 +30,7 @@
 //
 // Far side: Deliver puts bytes on the line at chosen virtual times (stray traffic, garbage);
 // Reply queues the answer to the next frame written, timed from the end of that frame; Silence
-// queues no answer. With a Peer set, every complete frame goes to the peer instead, which
+// queues no answer; the ...Timed forms give each byte its own gap. With a Peer set, every complete frame goes to the peer instead, which
 // answers with Deliver. The receive buffer holds the bytes whose time has come.
 //
 // Failures: Fail(TOp::Write, 3) makes the third Write from now fail once; FailAlways keeps an
@@ -131,12 +131,12 @@ public:
     // --- the far side
     // Bytes arriving from `at` on, `gap` apart.
     void Deliver(Millis at, const Bytes& bytes, Millis gap = 0);
-    void Deliver(Millis at, const std::vector<TTimedByte>& bytes);
+    void DeliverTimed(Millis at, const std::vector<TTimedByte>& bytes);
     // The answer to the next frame written: first byte `delay` after the frame's end, then `gap`.
     void Reply(const Bytes& bytes, Millis delay = 0, Millis gap = 0);
-    void Reply(const std::vector<TTimedByte>& bytes);
+    void ReplyTimed(const std::vector<TTimedByte>& bytes);
     // The next frame written gets no answer.
-    void Silence() { Reply(std::vector<TTimedByte>{}); }
+    void Silence() { ReplyTimed({}); }
     // nullptr goes back to the scripted replies.
     void SetPeer(Peer* peer) { peer_ = peer; }
     std::size_t PendingReplies() const { return replies_.size(); }
