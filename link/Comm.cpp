@@ -236,61 +236,50 @@ void ReceiveResponse(int Port, int& Code, TBuffer& Response)
 {
     Response.clear();
     Code = erOk;
-    bool timedOut = false;
-
-    const std::uint8_t format = ReadByte(Port, timedOut);
-    if (timedOut)
-        Code = erNoResponse;
-    else if ((format & 0xC0) != 0x80)
-        Code = erBadFormat;
-    if (Code != erOk)
-        return;
-
-    const std::uint8_t target = ReadByte(Port, timedOut);
-    if (timedOut)
-        Code = erNoResponse;
-    else if (target != TesterAddress)
-        Code = erBadTarget;
-    if (Code != erOk)
-        return;
-
-    const std::uint8_t source = ReadByte(Port, timedOut);
-    if (timedOut)
-        Code = erNoResponse;
-    else if (source != ECUAddress)
-        Code = erBadSource;
-    if (Code != erOk)
-        return;
-
-    std::size_t n = format & 0x3F;
-    std::uint8_t sum = static_cast<std::uint8_t>(format + target + source);
-    if (n == 0) {
-        const std::uint8_t length = ReadByte(Port, timedOut);
-        if (timedOut) {
+    // One byte of the answer; a time-out ends the answer with erNoResponse.
+    const auto next = [&](std::uint8_t& value) {
+        bool timedOut = false;
+        value = ReadByte(Port, timedOut);
+        if (timedOut)
             Code = erNoResponse;
+        return !timedOut;
+    };
+    // The first failing check decides; the bytes after it stay unread.
+    const auto fail = [&](int code) { Code = code; };
+
+    std::uint8_t format = 0, target = 0, source = 0;
+    if (!next(format))
+        return;
+    if ((format & 0xC0) != 0x80)
+        return fail(erBadFormat);
+    if (!next(target))
+        return;
+    if (target != TesterAddress)
+        return fail(erBadTarget);
+    if (!next(source))
+        return;
+    if (source != ECUAddress)
+        return fail(erBadSource);
+
+    std::uint8_t sum = static_cast<std::uint8_t>(format + target + source);
+    std::uint8_t length = format & 0x3F;
+    if (length == 0) {  // the long form: a length byte follows
+        if (!next(length))
             return;
-        }
-        n = length;
         sum = static_cast<std::uint8_t>(sum + length);
     }
-
-    TBuffer data(n);
+    TBuffer data(length);
     for (std::uint8_t& b : data) {
-        b = ReadByte(Port, timedOut);
-        if (timedOut) {
-            Code = erNoResponse;
+        if (!next(b))
             return;
-        }
         sum = static_cast<std::uint8_t>(sum + b);
     }
-
-    const std::uint8_t checksum = ReadByte(Port, timedOut);
-    if (timedOut)
-        Code = erNoResponse;
-    else if (checksum != sum)
-        Code = erBadChecksum;
-    if (Code == erOk)
-        Response = std::move(data);
+    std::uint8_t checksum = 0;
+    if (!next(checksum))
+        return;
+    if (checksum != sum)
+        return fail(erBadChecksum);
+    Response = std::move(data);
 }
 
 int Exchange(int Port, TBuffer& Buffer)

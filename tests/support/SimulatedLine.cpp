@@ -213,16 +213,10 @@ bool Line::SetLine(int handle, SerialPort::TLine line, bool on)
 {
     if (!Usable(handle, TOp::SetLine))
         return false;
-    if (line == SerialPort::TLine::DTR) {
-        dtr_ = on;
-        Record(TKind::DTR, on);
-        return true;
-    }
-    Record(TKind::RTS, on);
-    const bool ended = rts_ && !on;
-    rts_ = on;
-    if (ended && Adapter.RtsPulses)
-        PulseEnded();
+    if (line == SerialPort::TLine::DTR)
+        Level(dtr_, on, TKind::DTR, false);
+    else
+        Level(rts_, on, TKind::RTS, Adapter.RtsPulses);
     return true;
 }
 
@@ -230,12 +224,17 @@ bool Line::SetBreak(int handle, bool on)
 {
     if (!Usable(handle, TOp::SetBreak))
         return false;
-    Record(TKind::Break, on);
-    const bool ended = break_ && !on;
-    break_ = on;
-    if (ended && Adapter.BreakPulses)
-        PulseEnded();
+    Level(break_, on, TKind::Break, Adapter.BreakPulses);
     return true;
+}
+
+void Line::Level(bool& level, bool on, TKind kind, bool wakes)
+{
+    Record(kind, on);
+    const bool pulseEnded = level && !on;
+    level = on;
+    if (pulseEnded && wakes)
+        PulseEnded();
 }
 
 void Line::PulseEnded()

@@ -178,6 +178,7 @@ private:
     bool Failing(TOp op);
     void Record(TKind kind, std::uint32_t value, std::uint32_t count = 0);
     void Schedule(Millis at, const std::vector<TTimedByte>& bytes);
+    void Level(bool& level, bool on, TKind kind, bool wakes);
     void PulseEnded();
     void FrameDone(const TFrame& frame);
 
