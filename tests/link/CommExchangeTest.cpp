@@ -311,3 +311,25 @@ TEST_F(CommExchange, RequestsThatCannotBeFramedAreRefusedBeforeThePort)
 }
 
 }  // namespace
+
+namespace {
+
+// The usage shown in the simulated line's header, kept compiling and true.
+TEST(SimulatedLineUsage, StartCommunication)
+{
+    Sim::Line line;
+    Comm::Initialize();
+    Comm::ECUAddress = 0x10;
+    const int port = Comm::OpenPort("COM1");
+
+    line.Reply(Sim::Answer(0x10, {0xC1, 0xEF, 0x8F}), 25);
+    Comm::TBuffer buffer{0x81};
+    EXPECT_EQ(Comm::Exchange(port, buffer), Comm::erOk);
+
+    EXPECT_EQ(line.Frames().back().Data, Sim::Bytes{0x81});
+    EXPECT_EQ(line.Pulses().size(), 1u);
+    EXPECT_EQ(line.Events(Sim::TKind::Read)[0].Value, 6u);
+    EXPECT_EQ(line.Now(), 50 + 25 + 0);
+}
+
+}  // namespace
