@@ -49,8 +49,8 @@ char ToByte(char32_t cp)
     return '?';
 }
 
-// Decodes one UTF-8 sequence at text[pos]; advances pos. Returns false for a malformed one,
-// after skipping its first byte.
+// Decodes one UTF-8 sequence at text[pos] and advances pos past it. False for a malformed one
+// (overlong, a surrogate, beyond U+10FFFF, cut short, a stray continuation byte).
 bool NextCodePoint(std::string_view text, std::size_t& pos, char32_t& cp)
 {
     const auto lead = static_cast<std::uint8_t>(text[pos++]);
@@ -61,11 +61,17 @@ bool NextCodePoint(std::string_view text, std::size_t& pos, char32_t& cp)
     unsigned extra = 0;
     char32_t min = 0;
     if ((lead & 0xE0) == 0xC0) {
-        extra = 1, cp = lead & 0x1F, min = 0x80;
+        extra = 1;
+        cp = lead & 0x1F;
+        min = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, cp = lead & 0x0F, min = 0x800;
+        extra = 2;
+        cp = lead & 0x0F;
+        min = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, cp = lead & 0x07, min = 0x10000;
+        extra = 3;
+        cp = lead & 0x07;
+        min = 0x10000;
     } else {
         return false;
     }
