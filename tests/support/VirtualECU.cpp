@@ -20,6 +20,8 @@ constexpr std::size_t MaxCodes = 84;
 // ISO 14230-2 default timing: P2min 25 ms (0.5 ms steps), P2max 50 ms (25 ms steps), P3min 55 ms
 // (0.5 ms steps), P3max 5000 ms (250 ms steps), P4min 5 ms (0.5 ms steps).
 constexpr std::array<std::uint8_t, 5> DefaultTiming = {0x32, 0x02, 0x6E, 0x14, 0x0A};
+// Limits (83 00): the least P2min, the most P2max, the least P3min, the most P3max, the least
+// P4min.
 constexpr std::array<std::uint8_t, 5> TimingLimits = {0x00, 0xF0, 0x00, 0xFF, 0x00};
 constexpr std::size_t P3max = 3;
 constexpr Millis P3maxStep = 250;
@@ -58,7 +60,10 @@ std::uint8_t& At(Bytes& target, std::size_t index)
     return target[index];
 }
 
-std::uint8_t Bcd(unsigned value) { return static_cast<std::uint8_t>((value / 10 % 10) * 16 + value % 10); }
+std::uint8_t Bcd(unsigned value)
+{
+    return static_cast<std::uint8_t>((value / 10 % 10) * 16 + value % 10);
+}
 
 bool StartsWith(const Bytes& bytes, const Bytes& start)
 {
@@ -190,7 +195,10 @@ Bytes ECUText(std::string_view utf8)
             ++i;
             continue;
         }
-        std::size_t length = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+        const std::size_t length = (b & 0xE0) == 0xC0   ? 2
+                                   : (b & 0xF0) == 0xE0 ? 3
+                                   : (b & 0xF8) == 0xF0 ? 4
+                                                        : 1;
         std::uint32_t cp = length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
         bool ok = length > 1 && i + length <= utf8.size();
         for (std::size_t k = 1; ok && k < length; ++k) {
@@ -402,9 +410,12 @@ Bytes VirtualECU::TimingParameters(const Bytes& request)
         return Positive(request, 1);
     }
     if (request.size() == 7 && request[1] == 0x03) {
-        for (std::size_t i = 0; i < 5; ++i)
-            if (request[2 + i] > TimingLimits[i])
+        // The limits bound P2min, P3min, P4min from below, P2max and P3max from above.
+        for (std::size_t i = 0; i < 5; ++i) {
+            const bool upper = i == 1 || i == P3max;
+            if (upper ? request[2 + i] > TimingLimits[i] : request[2 + i] < TimingLimits[i])
                 return Refusal(0x83, OutOfRange);
+        }
         if (request[2 + P3max] == 0)
             return Refusal(0x83, OutOfRange);
         std::copy(request.begin() + 2, request.end(), timing_.begin());
@@ -481,7 +492,7 @@ Bytes VirtualECU::IOControl(const Bytes& request)
 
     // The control parameters each local identifier takes, and the one that takes a value byte.
     Bytes accepted;
-    std::uint8_t withValue = 0;
+    std::optional<std::uint8_t> withValue;
     if (!at11 && ((id >= 1 && id <= 6) || (id >= 9 && id <= 13))) {
         accepted = {0x00, 0x01, 0x06};
         withValue = 0x06;
@@ -497,7 +508,7 @@ Bytes VirtualECU::IOControl(const Bytes& request)
         return Refusal(0x30, OutOfRange);
     }
     if (std::find(accepted.begin(), accepted.end(), parameter) == accepted.end() ||
-        values.size() != (parameter == withValue ? 1u : 0u))
+        values.size() != (withValue == parameter ? 1u : 0u))
         return Refusal(0x30, InvalidFormat);
     if (Locked())
         return Refusal(0x30, ConditionsNotCorrect);
@@ -549,7 +560,8 @@ Bytes VirtualECU::StartRoutine(const Bytes& request)
 
 Bytes VirtualECU::Reset(const Bytes& request, bool& endsSession)
 {
-    const bool known = request.size() == 2 && (request[1] == 0x01 || (request[1] == 0x90 && address_ == 0x11));
+    const bool known = request.size() == 2 &&
+                       (request[1] == 0x01 || (request[1] == 0x90 && address_ == 0x11));
     if (!known)
         return Refusal(0x11, InvalidFormat);
     endsSession = true;
@@ -621,7 +633,9 @@ Bytes VirtualECU::Garbled(Bytes frame, TGarble kind) const
     case TGarble::Format: frame[0] |= 0xC0; break;
     case TGarble::Target: frame[1] = 0xF0; break;
     case TGarble::Source: frame[2] = address_ == 0x10 ? 0x11 : 0x10; break;
-    case TGarble::Checksum: frame.back() = static_cast<std::uint8_t>(frame.back() + 1); return frame;
+    case TGarble::Checksum:
+        frame.back() = static_cast<std::uint8_t>(frame.back() + 1);
+        return frame;
     }
     frame.back() = Checksum(Bytes(frame.begin(), frame.end() - 1));
     return frame;
@@ -664,7 +678,8 @@ Bytes& VirtualECU::FieldTarget(std::uint8_t record)
     return record == 0 ? identification_ : records_[record];
 }
 
-void VirtualECU::SetSoftwareId(std::string_view family, std::string_view config, std::string_view third)
+void VirtualECU::SetSoftwareId(std::string_view family, std::string_view config,
+                               std::string_view third)
 {
     const std::string separator = address_ == 0x11 ? " - " : ".";
     const std::string text = std::string(family) + separator + std::string(config) + separator +
@@ -743,7 +758,10 @@ void VirtualECU::SetTroubleCodes(std::vector<TTroubleCode> codes)
     codes_ = std::move(codes);
 }
 
-void VirtualECU::SetAnswer(const Bytes& request, const Bytes& answerData) { answers_[request] = answerData; }
+void VirtualECU::SetAnswer(const Bytes& request, const Bytes& answerData)
+{
+    answers_[request] = answerData;
+}
 
 // ---- Switches
 

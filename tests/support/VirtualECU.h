@@ -202,7 +202,7 @@ public:
 
     // Records of 21 id, from R[1] on. The ids the variant lacks throw std::invalid_argument.
     Bytes& Record(std::uint8_t localId);
-    // Raw bytes of a record from R[position] on (position 1 or more); the record grows to hold them.
+    // Raw bytes of a record from R[position] on (position 1 or more); it grows to hold them.
     void SetRecordBytes(std::uint8_t localId, std::size_t position, const Bytes& bytes);
     // Live data R[1], R[2] at 0x10.
     void SetOptionBytes(std::uint8_t first, std::uint8_t second);
