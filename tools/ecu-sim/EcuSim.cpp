@@ -207,11 +207,11 @@ int main(int argc, char** argv)
         EcuSim::PtyLine line(ecu, options->WakeUpEchoLength);
         const std::string device = line.SlaveName();
         const std::string portName = device.rfind("/dev/", 0) == 0 ? device.substr(5) : device;
-        std::printf("PortName=%s\nDevice=%s\n", portName.c_str(), device.c_str());
-        std::printf("ECU=%s at 0x%02X, software id \"%s\", answer delay %ld ms, "
-                    "WakeUpEchoLength %u%s\n",
+        std::printf("PortName=%s\nDevice=%s\nWakeUpEchoLength=%u\n", portName.c_str(),
+                    device.c_str(), options->WakeUpEchoLength);
+        std::printf("ECU=%s at 0x%02X, software id \"%s\", answer delay %ld ms%s\n",
                     EcuName(options->Variant), ecu.Address(), SoftwareId(ecu).c_str(),
-                    options->Delay, options->WakeUpEchoLength, options->Silent ? ", silent" : "");
+                    options->Delay, options->Silent ? ", silent" : "");
         std::fflush(stdout);
         if (portName.size() > PortNameLimit)
             std::fprintf(stderr, "zorvat-ecu-sim: \"%s\" is longer than the %zu characters the "
