@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,29 +34,21 @@ bool MayBeStartCommunication(const std::vector<std::pair<std::int64_t, std::uint
 }  // namespace
 
 PtyLine::PtyLine(Sim::VirtualECU& ecu, unsigned wakeUpEchoLength)
-    : ecu_(ecu), wakeUpEchoLength_(wakeUpEchoLength)
+    : ecu_(ecu), wakeUpEchoLength_(wakeUpEchoLength), master_(pty_.Master())
 {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    char name[128] = {};
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 ||
-        ptsname_r(master_, name, sizeof name) != 0) {
-        if (master_ >= 0)
-            close(master_);
-        throw std::runtime_error("no pseudo-terminal");
-    }
-    slave_ = name;
+    // A full buffer must not stop the line: nobody may be reading the port.
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     // Our own hold on the slave keeps the line up while the program has the port closed. Raw,
     // so that nothing sent before the program configures the port is echoed or held back.
-    slave_fd_ = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    slave_ = open(pty_.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     termios raw{};
-    if (slave_fd_ < 0 || tcgetattr(slave_fd_, &raw) != 0) {
-        if (slave_fd_ >= 0)
-            close(slave_fd_);
-        close(master_);
+    if (slave_ < 0 || tcgetattr(slave_, &raw) != 0) {
+        if (slave_ >= 0)
+            close(slave_);
         throw std::runtime_error("cannot open the pseudo-terminal's slave");
     }
     cfmakeraw(&raw);
-    tcsetattr(slave_fd_, TCSANOW, &raw);
+    tcsetattr(slave_, TCSANOW, &raw);
     start_ = Now();
     ecu_.SetTrafficSink([this](Sim::Millis at, const std::vector<Sim::TTimedByte>& bytes) {
         Nanos t = start_ + at * NanosPerMs;
@@ -71,8 +62,7 @@ PtyLine::PtyLine(Sim::VirtualECU& ecu, unsigned wakeUpEchoLength)
 PtyLine::~PtyLine()
 {
     ecu_.SetTrafficSink(nullptr);
-    close(slave_fd_);
-    close(master_);
+    close(slave_);
 }
 
 PtyLine::Nanos PtyLine::Now() const

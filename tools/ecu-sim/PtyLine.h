@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/support/KLineFrame.h"
+#include "tests/support/PseudoTerminal.h"
 #include "tests/support/VirtualECU.h"
 
 namespace EcuSim {
@@ -27,7 +28,7 @@ public:
     PtyLine& operator=(const PtyLine&) = delete;
 
     // "/dev/pts/N".
-    const std::string& SlaveName() const { return slave_; }
+    const std::string& SlaveName() const { return pty_.SlaveName(); }
 
     // Serves the line until keepRunning answers false. It is asked after every wait, and a wait
     // ends early when a signal that waitMask lets through arrives.
@@ -53,9 +54,9 @@ private:
 
     Sim::VirtualECU& ecu_;
     unsigned wakeUpEchoLength_;
+    Sim::PseudoTerminal pty_;
     int master_ = -1;
-    int slave_fd_ = -1;
-    std::string slave_;
+    int slave_ = -1;  // our own hold on the slave
     Nanos start_ = 0;
 
     Sim::FrameParser parser_;
