@@ -176,6 +176,28 @@ TEST(EcuSim, StartsSilentWhenAsked)
     EXPECT_EQ(sim.Stop(SIGTERM), 0);
 }
 
+TEST(EcuSim, GivesTheAdapterTestItsEchoAndThePulsesEcho)
+{
+    // The adapter test's steps: one byte at 9600 baud, back to 10400, then one pulse counted.
+    EcuSimProcess sim({"--wakeup-echo-length", "3"});
+    ASSERT_FALSE(sim.PortName().empty()) << sim.Output();
+    Comm::Initialize();
+    Comm::NormalAdapter = true;
+    const int port = Comm::OpenPort(sim.PortName());
+    EXPECT_EQ(Comm::SetBaudRate(port, 9600), 10400u);
+    Comm::WriteByte(port, 0xAA);
+    bool timedOut = true;
+    EXPECT_EQ(Comm::ReadByte(port, timedOut), 0xAA);
+    EXPECT_FALSE(timedOut);
+    Comm::SetBaudRate(port, 10400);
+    Clock::Sleep(50);
+    Comm::PurgeInput(port);
+    Comm::MeasureWakeUpEcho(port);
+    EXPECT_EQ(Comm::WakeUpEchoLength, 3u);
+    SerialPort::Current().Close(port);
+    EXPECT_EQ(sim.Stop(SIGTERM), 0);
+}
+
 TEST(EcuSim, RefusesWrongOptions)
 {
     for (const std::vector<std::string>& args :

@@ -1,5 +1,7 @@
 #include "tools/ecu-sim/PtyLine.h"
 
+#include "platform/SerialPortTermios2.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -18,6 +20,10 @@ constexpr std::int64_t ByteTime = 961538;
 // A pause longer than this between two of the tester's bytes ends a frame.
 constexpr std::int64_t InterByteLimit = 20 * 1000000;
 constexpr std::int64_t NanosPerMs = 1000000;
+constexpr std::uint32_t LinkRate = 10400;
+// From the adapter test's byte to the middle of its read of the pulse's echo: 50 ms after the
+// rate change back, the 50 ms pulse, then a read of up to 250 ms.
+constexpr std::int64_t AdapterTestPulseEcho = 150 * NanosPerMs;
 // StartCommunication from the tester: format 0x81, any target, the tester, service 0x81.
 constexpr std::size_t StartCommunicationLength = 5;
 
@@ -119,6 +125,13 @@ void PtyLine::TesterByte(Nanos at, std::uint8_t byte)
         parser_.Reset();
     }
     lastTester_ = at;
+    if (!AtLinkRate()) {
+        Put(at, byte);
+        parser_.Reset();
+        for (unsigned i = 0; i < wakeUpEchoLength_; ++i)
+            Put(at + AdapterTestPulseEcho, 0x00);
+        return;
+    }
     // The first bytes of what may be StartCommunication wait for the rest of the frame: its
     // pulse's echo must come before them.
     if (!held_.empty() || (parser_.Idle() && byte == 0x81)) {
@@ -136,6 +149,12 @@ void PtyLine::TesterByte(Nanos at, std::uint8_t byte)
         return;
     }
     Heard(at, byte);
+}
+
+bool PtyLine::AtLinkRate() const
+{
+    SerialPort::TState state;
+    return !SerialPort::Termios2::GetState(slave_, state) || state.BaudRate == LinkRate;
 }
 
 void PtyLine::Release()

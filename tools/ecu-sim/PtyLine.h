@@ -4,7 +4,10 @@
 // 10400 baud, and each frame it completes goes to the virtual ECU, whose answer follows on the
 // line. A pseudo-terminal carries no break and no RTS, so the wake-up pulse cannot be seen: the
 // line takes every StartCommunication frame as preceded by one, and sends the pulse's echo
-// bytes before the frame's echo, as the adapter would have.
+// bytes before the frame's echo, as the adapter would have. The program's adapter test writes one
+// byte at 9600 baud and then counts the echo of a lone pulse: after a byte written at a rate
+// other than 10400 baud, which no ECU hears, the line sends the pulse's echo bytes 150 ms later,
+// while that count's read waits for them.
 #include <signal.h>
 
 #include <cstdint>
@@ -48,6 +51,7 @@ private:
     Sim::Millis Ms(Nanos t) const { return (t - start_) / 1000000; }
     void TesterByte(Nanos at, std::uint8_t byte);
     void Heard(Nanos at, std::uint8_t byte);
+    bool AtLinkRate() const;
     void Release();
     void Put(Nanos earliest, std::uint8_t byte);
     void Flush(Nanos now);
