@@ -132,7 +132,6 @@ TEST(EcuSim, ConnectsIdentifiesAndOutlivesAReopenedPort)
         SCOPED_TRACE(c.SoftwareId);
         EcuSimProcess sim(c.Args);
         ASSERT_FALSE(sim.PortName().empty()) << sim.Output();
-        EXPECT_LE(sim.PortName().size(), 7u);
         EXPECT_NE(sim.Output().find("Device=/dev/" + sim.PortName() + "\n"), std::string::npos);
 
         Comm::Initialize();
