@@ -241,7 +241,7 @@ public:
     void SetNegative(std::uint8_t code, std::optional<std::uint8_t> sid = std::nullopt);
     // 7F SID code to every request that begins with these bytes: {0x21, 0xA2} refuses 21 A2.
     void Refuse(const Bytes& requestStart, std::uint8_t code = 0x11);
-    // Ends every negative answer, refusal and garbling that was set.
+    // Ends every negative answer, refusal, garbling and raw answer (SetAnswer) that was set.
     void ClearFaults();
     // Time from the end of a request to the answer (P2), and between answer bytes (P1).
     void SetAnswerDelay(Millis ms) { delay_ = ms; }
