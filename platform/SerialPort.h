@@ -17,7 +17,10 @@ struct TState {
 };
 
 // Milliseconds. A read of N bytes ends after N bytes, after Multiplier * N + Constant, or once
-// more than Interval passed between two received bytes (counted from the first byte).
+// more than Interval passed between two received bytes (counted from the first byte). Zero turns
+// a bound off; with all three read bounds off a read waits for its N bytes. An Interval of
+// 0xFFFFFFFF with both totals 0 returns at once with what has arrived. Writes end likewise after
+// Multiplier * N + Constant.
 struct TTimeouts {
     std::uint32_t ReadInterval = 0;
     std::uint32_t ReadTotalMultiplier = 0;
@@ -52,5 +55,9 @@ Backend& Current();
 // nullptr restores the POSIX backend.
 void SetBackend(Backend* backend);
 Backend& PosixBackend();
+
+// The device a port name stands for: "COMn" is /dev/ttyS(n-1), a name beginning with "/" is a
+// path, any other name lies under /dev/ ("ttyUSB0", "pts/3"). Empty for an empty name.
+std::string DevicePath(const std::string& name);
 
 }  // namespace SerialPort

@@ -1,0 +1,104 @@
+// ECU option flags and the software identifier.
+#include <cstddef>
+#include <string_view>
+
+#include "model/EngineParam.h"
+#include "model/EngineParamParts.h"
+
+namespace EngineParam {
+
+std::array<TECUOptions, 16> ECUOptions;
+
+namespace {
+
+struct TOptionName {
+    const char* Name;
+    bool ShownUnderRussia83;
+};
+
+constexpr TOptionName OptionNames[16] = {
+    {"Датчик кислорода", true},
+    {"Адсорбер", true},
+    {"Клапан рециркуляции", true},
+    {"Датчик детонации", true},
+    {"Датчик температуры воздуха", true},
+    {"Датчик фазы", true},
+    {"Запрещение отсечки топлива", false},
+    {"Адаптация уставки ХХ", false},
+    {"Потенциометр корректировки CO", true},
+    {"Адаптация нуля дросселя", true},
+    {"Асинхронная подача топлива при пуске", true},
+    {"Постоянное хранение ошибок", true},
+    {"Датчик скорости", true},
+    {"Одновременный впрыск", true},
+    {"Асинхронный впрыск при ускорении", false},
+    {"", false},
+};
+
+// Length in bytes of the UTF-8 character at the start of text; a malformed byte counts as one.
+std::size_t CharLength(std::string_view text)
+{
+    auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+    if (length > text.size())
+        return 1;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            return 1;
+    return length;
+}
+
+// Characters First..Last (1-based) of text, as far as the text reaches.
+std::string Characters(std::string_view text, std::size_t first, std::size_t last)
+{
+    std::string part;
+    std::size_t position = 1;
+    for (std::size_t i = 0; i < text.size() && position <= last; ++position) {
+        std::size_t length = CharLength(text.substr(i));
+        if (position >= first)
+            part.append(text.substr(i, length));
+        i += length;
+    }
+    return part;
+}
+
+}  // namespace
+
+void InitializeOptions()
+{
+    ECUOptions = {};
+}
+
+void FillECUOptions(std::uint8_t First, std::uint8_t Second)
+{
+    for (std::size_t i = 0; i < ECUOptions.size(); ++i) {
+        const TOptionName& option = OptionNames[i];
+        ECUOptions[i].Name = (CONorm != cnRussia83 || option.ShownUnderRussia83) ? option.Name : "";
+        std::uint8_t byte = i < 8 ? First : Second;
+        ECUOptions[i].State = (byte >> (i % 8) & 1) != 0;
+    }
+}
+
+void OptionStateText(bool State, std::string& Text)
+{
+    Text = State ? "Да" : "Нет";
+}
+
+void ParseSoftwareId(const std::string& Text, TSoftwareId& Id)
+{
+    if (Comm::IsAddress11()) {
+        Id.Family = Characters(Text, 1, 2);
+        Id.Separator1 = Characters(Text, 4, 4);
+        Id.Config = Characters(Text, 6, 7);
+        Id.Separator2 = Characters(Text, 9, 9);
+        Id.Third = Characters(Text, 11, 12);
+    } else {
+        Id.Family = Characters(Text, 1, 2);
+        Id.Separator1 = Characters(Text, 3, 3);
+        Id.Config = Characters(Text, 4, 5);
+        Id.Separator2 = Characters(Text, 6, 6);
+        Id.Third = Characters(Text, 7, 8);
+    }
+}
+
+}  // namespace EngineParam

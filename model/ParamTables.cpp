@@ -1,0 +1,225 @@
+#include "model/ParamTables.h"
+
+namespace ParamTables {
+namespace {
+
+// Codes 0..7 of R[9] AND 7 (bits 0, 2, 1 of the gain index) give these gains.
+double KnockGain(TAnswer& a)
+{
+    constexpr double Gains[8] = {2, 4, 16, 32, 8, 16, 64, 128};
+    return Gains[a.Byte(9) & 7];
+}
+
+// Columns: offset, name, units, pattern, mask, hexadecimal view, unavailable at 0xFFFF, value.
+// 21 03 at address 0x10: R[1]..R[10].
+const TRow ADC10Rows[] = {
+    /*  0 */ {1, "Датчик детонации", "В", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(1) * 5 / 256; }},
+    /*  1 */ {2, "Датчик температуры охлаждающей жидкости", "В", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(2) * 5 / 256; }},
+    /*  2 */ {3, "Датчик массового расхода воздуха", "В", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(3) * 5 / 256; }},
+    /*  3 */ {4, "Напряжение бортсети", "В", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(4) * 5 / 256; }},
+    /*  4 */ {5, "CO-потенциометр", "В", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(5) * 5 / 256; }},
+    /*  5 */ {6, "Датчик положения дроссельной заслонки", "В", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(6) * 5 / 256; }},
+    /*  6 */ {9, "Коэффициент усиления канала детонации", "", "", 0x00, false, false, KnockGain},
+    /*  7 */ {7, "Управление интегратором канала детонации", "", "", 0x02, false, false, nullptr},
+    /*  8 */ {7, "Управление реле вентилятора системы охлаждения", "", "", 0x80, false, false, nullptr},
+    /*  9 */ {8, "Управление реле бензонасоса", "", "", 0x02, false, false, nullptr},
+    /* 10 */ {8, "Управление контрольной лампой", "", "", 0x08, false, false, nullptr},
+    /* 11 */ {8, "Управление реле кондиционера", "", "", 0x10, false, false, nullptr},
+    /* 12 */ {10, "Запрос на включение кондиционера", "", "", 0x02, false, false, nullptr},
+};
+
+// 21 01 at address 0x10 under Russia-83: R[3]..R[32], words low byte first.
+const TRow Russia83At10Rows[] = {
+    /*  0 */ {9, "Температура охлаждающей жидкости", "гр. Ц.", "00.00", 0x00, false, false, [](TAnswer& a) { return a.R(9) - 40; }},
+    /*  1 */ {10, "Коэффициент коррекции СO", "", "0.000", 0x00, false, false, [](TAnswer& a) { return a.S(10) / 256; }},
+    /*  2 */ {11, "Положение дроссельной заслонки", "%", "0.0", 0x00, false, false, [](TAnswer& a) { return a.R(11); }},
+    /*  3 */ {12, "Частота вращения двигателя", "об/мин", "0", 0x00, false, false, [](TAnswer& a) { return a.R(12) * 40; }},
+    /*  4 */ {13, "Частота вращения двигателя на ХХ", "об/мин", "0", 0x00, false, false, [](TAnswer& a) { return a.R(13) * 10; }},
+    /*  5 */ {14, "Желаемое положение регулятора холостого хода", "шаг", "0", 0x00, false, false, [](TAnswer& a) { return a.R(14); }},
+    /*  6 */ {15, "Текущее положение регулятора холостого хода", "шаг", "0", 0x00, false, false, [](TAnswer& a) { return a.R(15); }},
+    /*  7 */ {16, "Коэффициент коррекции времени впрыска", "", "0.000", 0x00, false, false, [](TAnswer& a) { return (a.R(16) + 128) / 256; }},
+    /*  8 */ {17, "Угол опережения зажигания", "гр. КВ", "0.00", 0x00, false, false, [](TAnswer& a) { return a.S(17) / 2; }},
+    /*  9 */ {18, "Скорость автомобиля", "км/ч", "0", 0x00, false, false, [](TAnswer& a) { return a.R(18); }},
+    /* 10 */ {19, "Напряжение бортовой сети", "В", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(19) * 0.05 + 5.2; }},
+    /* 11 */ {20, "Желаемые обороты ХХ", "об/мин", "0", 0x00, false, false, [](TAnswer& a) { return a.R(20) * 10; }},
+    /* 12 */ {21, "Длительность импульса впрыска", "мсек", "0.000", 0x00, false, false, [](TAnswer& a) { return a.W(21) / 125; }},
+    /* 13 */ {23, "Массовый расход воздуха", "кг/час", "0.00", 0x00, false, false, [](TAnswer& a) { return a.W(23) / 10; }},
+    /* 14 */ {25, "Цикловой расход воздуха", "мг/такт", "0.000", 0x00, false, false, [](TAnswer& a) { return a.W(25) / 6; }},
+    /* 15 */ {27, "Часовой расход топлива", "л/час", "0.0", 0x00, false, false, [](TAnswer& a) { return a.W(27) / 50; }},
+    /* 16 */ {29, "Путевой расход топлива", "л/100км", "0.00", 0x00, false, true, [](TAnswer& a) { return a.W(29) / 128; }},
+    /* 17 */ {31, "Контрольная сумма ПЗУ", "", "0", 0x00, true, false, [](TAnswer& a) { return a.W(31); }},
+    /* 18 */ {3, "Двигатель выключен", "", "", 0x01, false, false, nullptr},
+    /* 19 */ {3, "Холостой ход", "", "", 0x02, false, false, nullptr},
+    /* 20 */ {3, "Мощностное обогащение", "", "", 0x04, false, false, nullptr},
+    /* 21 */ {3, "Блокировка подачи топлива", "", "", 0x08, false, false, nullptr},
+    /* 22 */ {3, "Работа в зоне регулирования по ДК", "", "", 0x10, false, false, nullptr},
+    /* 23 */ {3, "Попадание в зону детонации", "", "", 0x20, false, false, nullptr},
+    /* 24 */ {3, "Продувка адсорбера", "", "", 0x40, false, false, nullptr},
+    /* 25 */ {3, "Сохранение результатов обучения по ДК", "", "", 0x80, false, false, nullptr},
+    /* 26 */ {4, "Повторный замер параметров холостого хода", "", "", 0x01, false, false, nullptr},
+    /* 27 */ {4, "Наличие холостого хода в прошлом цикле вычислений", "", "", 0x02, false, false, nullptr},
+    /* 28 */ {4, "Разрешение блокировки выхода из режима холостого хода", "", "", 0x04, false, false, nullptr},
+    /* 29 */ {4, "Попадание в зону детонации в прошлом цикле вычислений", "", "", 0x08, false, false, nullptr},
+    /* 30 */ {4, "Продувка адсорбера в прошлом цикле вычислений", "", "", 0x10, false, false, nullptr},
+    /* 31 */ {4, "Обнаружение детонации", "", "", 0x20, false, false, nullptr},
+    /* 32 */ {4, "Прошлое состояние датчика кислорода", "", "", 0x40, false, false, nullptr},
+    /* 33 */ {4, "Текущее состояние датчика кислорода", "", "", 0x80, false, false, nullptr},
+};
+
+// 21 01 at address 0x10 under Euro-2: R[3]..R[34], words low byte first.
+const TRow Euro2At10Rows[] = {
+    /*  0 */ {9, "Температура охлаждающей жидкости", "гр. Ц.", "00.00", 0x00, false, false, [](TAnswer& a) { return a.R(9) - 40; }},
+    /*  1 */ {10, "Соотношение воздух/топливо", "", "0.00", 0x00, false, false, [](TAnswer& a) { return (a.R(10) + 128) * 14.7 / 256; }},
+    /*  2 */ {11, "Положение дроссельной заслонки", "%", "0.0", 0x00, false, false, [](TAnswer& a) { return a.R(11); }},
+    /*  3 */ {12, "Частота вращения двигателя", "об/мин", "0", 0x00, false, false, [](TAnswer& a) { return a.R(12) * 40; }},
+    /*  4 */ {13, "Частота вращения двигателя на ХХ", "об/мин", "0", 0x00, false, false, [](TAnswer& a) { return a.R(13) * 10; }},
+    /*  5 */ {14, "Желаемое положение регулятора холостого хода", "шаг", "0", 0x00, false, false, [](TAnswer& a) { return a.R(14); }},
+    /*  6 */ {15, "Текущее положение регулятора холостого хода", "шаг", "0", 0x00, false, false, [](TAnswer& a) { return a.R(15); }},
+    /*  7 */ {16, "Коэффициент коррекции времени впрыска", "", "0.000", 0x00, false, false, [](TAnswer& a) { return (a.R(16) + 128) / 256; }},
+    /*  8 */ {17, "Угол опережения зажигания", "гр. КВ", "0.00", 0x00, false, false, [](TAnswer& a) { return a.S(17) / 2; }},
+    /*  9 */ {18, "Скорость автомобиля", "км/ч", "0", 0x00, false, false, [](TAnswer& a) { return a.R(18); }},
+    /* 10 */ {19, "Напряжение бортовой сети", "В", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(19) * 0.05 + 5.2; }},
+    /* 11 */ {20, "Желаемые обороты ХХ", "об/мин", "0", 0x00, false, false, [](TAnswer& a) { return a.R(20) * 10; }},
+    /* 12 */ {23, "Длительность импульса впрыска", "мсек", "0.000", 0x00, false, false, [](TAnswer& a) { return a.W(23) / 125; }},
+    /* 13 */ {25, "Массовый расход воздуха", "кг/час", "0.00", 0x00, false, false, [](TAnswer& a) { return a.W(25) / 10; }},
+    /* 14 */ {27, "Цикловой расход воздуха", "мг/такт", "0.000", 0x00, false, false, [](TAnswer& a) { return a.W(27) / 6; }},
+    /* 15 */ {29, "Часовой расход топлива", "л/час", "0.0", 0x00, false, false, [](TAnswer& a) { return a.W(29) / 50; }},
+    /* 16 */ {31, "Путевой расход топлива", "л/100км", "0.00", 0x00, false, true, [](TAnswer& a) { return a.W(31) / 128; }},
+    /* 17 */ {33, "Контрольная сумма ПЗУ", "", "0", 0x00, true, false, [](TAnswer& a) { return a.W(33); }},
+    /* 18 */ {21, "Напряжение на датчике кислорода", "В", "0.000", 0x00, false, false, [](TAnswer& a) { return a.R(21) / 256 * 1.25; }},
+    /* 19 */ {3, "Двигатель выключен", "", "", 0x01, false, false, nullptr},
+    /* 20 */ {3, "Холостой ход", "", "", 0x02, false, false, nullptr},
+    /* 21 */ {3, "Мощностное обогащение", "", "", 0x04, false, false, nullptr},
+    /* 22 */ {3, "Блокировка подачи топлива", "", "", 0x08, false, false, nullptr},
+    /* 23 */ {3, "Работа в зоне регулирования по ДК", "", "", 0x10, false, false, nullptr},
+    /* 24 */ {3, "Попадание в зону детонации", "", "", 0x20, false, false, nullptr},
+    /* 25 */ {3, "Продувка адсорбера", "", "", 0x40, false, false, nullptr},
+    /* 26 */ {3, "Сохранение результатов обучения по ДК", "", "", 0x80, false, false, nullptr},
+    /* 27 */ {22, "Готовность ДК", "", "", 0x01, false, false, nullptr},
+    /* 28 */ {22, "Нагрев ДК", "", "", 0x02, false, false, nullptr},
+    /* 29 */ {4, "Наличие холостого хода в прошлом цикле вычислений", "", "", 0x02, false, false, nullptr},
+    /* 30 */ {4, "Разрешение блокировки выхода из режима холостого хода", "", "", 0x04, false, false, nullptr},
+    /* 31 */ {4, "Попадание в зону детонации в прошлом цикле вычислений", "", "", 0x08, false, false, nullptr},
+    /* 32 */ {4, "Продувка адсорбера в прошлом цикле вычислений", "", "", 0x10, false, false, nullptr},
+    /* 33 */ {4, "Обнаружение детонации", "", "", 0x20, false, false, nullptr},
+    /* 34 */ {4, "Прошлое состояние датчика кислорода", "", "", 0x40, false, false, nullptr},
+    /* 35 */ {4, "Текущее состояние датчика кислорода", "", "", 0x80, false, false, nullptr},
+};
+
+// 21 01 at address 0x11 under Euro-2 (table A): R[8]..R[33], words high byte first.
+const TRow Euro2At11Rows[] = {
+    /*  0 */ {11, "Температура охлаждающей жидкости", "гр. Ц.", "00.00", 0x00, false, false, [](TAnswer& a) { return a.R(11) * 0.75 - 48; }},
+    /*  1 */ {16, "Частота вращения коленвала", "об/мин", "000", 0x00, false, false, [](TAnswer& a) { return a.R(16) * 40; }},
+    /*  2 */ {20, "Частота вращения коленвала на холостом ходу", "об/мин", "000", 0x00, false, false, [](TAnswer& a) { return a.R(20) * 10; }},
+    /*  3 */ {23, "Желаемая частота вращения коленвала на холостом ходу", "об/мин", "000", 0x00, false, false, [](TAnswer& a) { return a.R(23) * 10; }},
+    /*  4 */ {26, "Сигнал датчика кислорода", "mB", "0", 0x00, false, false, [](TAnswer& a) { return a.R(26) * 4.43; }},
+    /*  5 */ {19, "Количество шагов регулятора холостого хода", "Шаг", "0", 0x00, false, false, [](TAnswer& a) { return a.R(19); }},
+    /*  6 */ {8, "Сигнал датчика массового расхода воздука", "В", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(8) * 0.01953; }},
+    /*  7 */ {14, "Положение дроссельной заслонки", "%", "0.0", 0x00, false, false, [](TAnswer& a) { return a.R(14) * 0.3906; }},
+    /*  8 */ {30, "Коэффициент заполнения сигнала продувки адсорбера", "%", "0.0", 0x00, false, false, [](TAnswer& a) { return a.R(30) * 0.3906; }},
+    /*  9 */ {15, "Скорость автомобиля", "км/ч", "0", 0x00, false, false, [](TAnswer& a) { return a.R(15); }},
+    /* 10 */ {9, "Нагрузка на двигатель", "ms", "0.000", 0x00, false, false, [](TAnswer& a) { return a.R(9) * 0.05; }},
+    /* 11 */ {10, "Напряжение боротовой сети", "B", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(10) * 0.0943; }},
+    /* 12 */ {12, "Угол опережения зажигания", "Гр. КВ", "0.00", 0x00, false, false, [](TAnswer& a) { return 108 - a.R(12) * 0.75; }},
+    /* 13 */ {13, "Уменьшение УОЗ при обнаружении детонации", "Гр. КВ", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(13) * 0.75; }},
+    /* 14 */ {17, "Длительность импульса впрыска", "мс", "0.000", 0x00, false, false, [](TAnswer& a) { return a.W(17) * 24 / 1000; }},
+    /* 15 */ {24, "Желаемый расход воздуха на холостом ходу", "кг/час", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(24) * 0.25; }},
+    /* 16 */ {25, "Расход воздуха на холостом ходу", "кг/час", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(25) * 0.25; }},
+    /* 17 */ {22, "Переменная адаптации расхода воздуха на холостом ходу", "кг/час", "0", 0x00, false, false, [](TAnswer& a) { return a.R(22) - 128; }},
+    /* 18 */ {27, "Коррекция времени впрыска топлива по сигналу ДК", "", "0.000", 0x00, false, false, [](TAnswer& a) { return a.R(27) / 128; }},
+    /* 19 */ {21, "Текущая коррекция расчитанного расода воздуха на ХХ", "кг/час", "0", 0x00, false, false, [](TAnswer& a) { return a.R(21) - 128; }},
+    /* 20 */ {28, "Адитивная составляющая коррекции самообучением", "ms", "0.000", 0x00, false, false, [](TAnswer& a) { return a.S(28) / 64; }},
+    /* 21 */ {29, "Мультипликативная составляющая коррекции самообучением", "", "0.000", 0x00, false, false, [](TAnswer& a) { return a.R(29) / 128; }},
+    /* 22 */ {31, "Режим мощностного обогащения", "", "", 0x01, false, false, nullptr},
+    /* 23 */ {31, "Режим холостого хода", "", "", 0x02, false, false, nullptr},
+    /* 24 */ {31, "Топливный насос включен", "", "", 0x04, false, false, nullptr},
+    /* 25 */ {31, "Вентилятор радиатора включен", "", "", 0x80, false, false, nullptr},
+    /* 26 */ {31, "Кондиционер включен", "", "", 0x20, false, false, nullptr},
+    /* 27 */ {32, "Контрольная лампа включена", "", "", 0x01, false, false, nullptr},
+    /* 28 */ {33, "Работа в зоне регулировки по сигналу ДК", "", "", 0x40, false, false, nullptr},
+};
+
+// 21 01 at address 0x11 under every other norm (table B): R[8]..R[87].
+const TRow OtherAt11Rows[] = {
+    /*  0 */ {11, "Температура охлаждающей жидкости", "гр. Ц.", "00.00", 0x00, false, false, [](TAnswer& a) { return a.R(11) * 0.75 - 48; }},
+    /*  1 */ {16, "Частота вращения коленвала", "об/мин", "000", 0x00, false, false, [](TAnswer& a) { return a.R(16) * 40; }},
+    /*  2 */ {20, "Частота вращения коленвала на холостом ходу", "об/мин", "000", 0x00, false, false, [](TAnswer& a) { return a.R(20) * 10; }},
+    /*  3 */ {23, "Желаемая частота вращения коленвала на холостом ходу", "об/мин", "000", 0x00, false, false, [](TAnswer& a) { return a.R(23) * 10; }},
+    /*  4 */ {26, "Сигнал датчика кислорода до катализатора", "mB", "0", 0x00, false, false, [](TAnswer& a) { return a.R(26) * 4.43; }},
+    /*  5 */ {19, "Количество шагов регулятора холостого хода", "Шаг", "0", 0x00, false, false, [](TAnswer& a) { return a.R(19); }},
+    /*  6 */ {8, "Сигнал датчика массового расхода воздука", "В", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(8) * 0.01953; }},
+    /*  7 */ {14, "Положение дроссельной заслонки", "%", "0.0", 0x00, false, false, [](TAnswer& a) { return a.R(14) * 0.3906; }},
+    /*  8 */ {30, "Коэффициент заполнения сигнала продувки адсорбера", "%", "0.0", 0x00, false, false, [](TAnswer& a) { return a.R(30) * 0.3906; }},
+    /*  9 */ {15, "Скорость автомобиля", "км/ч", "0", 0x00, false, false, [](TAnswer& a) { return a.R(15); }},
+    /* 10 */ {9, "Нагрузка на двигатель", "ms", "0.000", 0x00, false, false, [](TAnswer& a) { return a.R(9) * 0.05; }},
+    /* 11 */ {10, "Напряжение боротовой сети", "B", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(10) * 0.0943; }},
+    /* 12 */ {12, "Угол опережения зажигания", "Гр. КВ", "0.00", 0x00, false, false, [](TAnswer& a) { return 108 - a.R(12) * 0.75; }},
+    /* 13 */ {13, "Уменьшение УОЗ при обнаружении детонации", "Гр. КВ", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(13) * 0.75; }},
+    /* 14 */ {17, "Длительность импульса впрыска", "мс", "0.000", 0x00, false, false, [](TAnswer& a) { return a.W(17) * 24 / 1000; }},
+    /* 15 */ {24, "Желаемый расход воздуха на холостом ходу", "кг/час", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(24) * 0.25; }},
+    /* 16 */ {25, "Расход воздуха на холостом ходу", "кг/час", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(25) * 0.25; }},
+    /* 17 */ {22, "Переменная адаптации расхода воздуха на холостом ходу", "кг/час", "0", 0x00, false, false, [](TAnswer& a) { return a.R(22) - 128; }},
+    /* 18 */ {27, "Коррекция времени впрыска топлива по сигналу ДК", "", "0.000", 0x00, false, false, [](TAnswer& a) { return (256*a.R(27) + a.R(37)) / 32768; }},
+    /* 19 */ {21, "Текущая коррекция расчитанного расода воздуха на ХХ", "кг/час", "0", 0x00, false, false, [](TAnswer& a) { return a.R(21); }},
+    /* 20 */ {28, "Адитивная составляющая коррекции самообучением", "ms", "0.000", 0x00, false, false, [](TAnswer& a) { return (256*a.R(28) + a.R(38)) * 0.0000625; }},
+    /* 21 */ {29, "Мультипликативная составляющая коррекции самообучением", "", "0.000", 0x00, false, false, [](TAnswer& a) { return (256*a.R(29) + a.R(39)) / 32768; }},
+    /* 22 */ {34, "Сигнал датчика кислорода после катализатора", "mB", "0", 0x00, false, false, [](TAnswer& a) { return a.R(34) * 4.43; }},
+    /* 23 */ {35, "Эффективность работы катализатора", "", "0.000", 0x00, false, false, [](TAnswer& a) { return a.R(35) * 0.0039; }},
+    /* 24 */ {40, "Время с момента пуска двигателя", "час", "0.0", 0x00, false, false, [](TAnswer& a) { return a.W(40) * 0.1; }},
+    /* 25 */ {42, "Угол задержки зажигания", "Гр. КВ", "0.0", 0x00, false, false, [](TAnswer& a) { return a.W(42) * 0.75; }},
+    /* 26 */ {44, "Температура воздуха на впуске", "Гр. Ц", "0.0", 0x00, false, false, [](TAnswer& a) { return a.R(44) * 0.75 - 48; }},
+    /* 27 */ {46, "Сигнал датчика ускорения", "g", "0.00", 0x00, false, false, [](TAnswer& a) { return (a.R(46) - 128) * 0.04902; }},
+    /* 28 */ {47, "Вычисленный сигнал нагрузки", "ms", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(47) * 0.05; }},
+    /* 29 */ {48, "Коэффициент адаптации по высоте", "", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(48) / 128; }},
+    /* 30 */ {49, "Сопротивление \"LS-шунта\" до катализатора", "Ом", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(49) * 0.48098; }},
+    /* 31 */ {50, "Сопротивление \"LS-шунта\" после катализатора", "Ом", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(50) * 0.48098; }},
+    /* 32 */ {51, "Sum of Emission Relevant Misfires", "", "0", 0x00, false, false, [](TAnswer& a) { return a.W(51); }},
+    /* 33 */ {53, "Sum of Catalyst Damaging Misfires", "", "0", 0x00, false, false, [](TAnswer& a) { return a.W(53); }},
+    /* 34 */ {55, "Уровень сигнала детонации в первом цилиндре", "mV", "000", 0x00, false, false, [](TAnswer& a) { return a.R(55) * 0.4096; }},
+    /* 35 */ {56, "Уровень сигнала детонации во втором цилиндре", "mV", "000", 0x00, false, false, [](TAnswer& a) { return a.R(56) * 0.4096; }},
+    /* 36 */ {57, "Уровень сигнала детонации во третьем цилиндре", "mV", "000", 0x00, false, false, [](TAnswer& a) { return a.R(57) * 0.4096; }},
+    /* 37 */ {58, "Уровень сигнала детонации в четвертом цилиндре", "mV", "000", 0x00, false, false, [](TAnswer& a) { return a.R(58) * 0.4096; }},
+    /* 38 */ {59, "Угол зажигания в первом цилиндре", "гр. КВ", "0.0", 0x00, false, false, [](TAnswer& a) { return 108 - a.R(59) * 0.75; }},
+    /* 39 */ {60, "Угол зажигания во втором цилиндре", "гр. КВ", "0.0", 0x00, false, false, [](TAnswer& a) { return 108 - a.R(60) * 0.75; }},
+    /* 40 */ {61, "Угол зажигания в третьем цилиндре", "гр. КВ", "0.0", 0x00, false, false, [](TAnswer& a) { return 108 - a.R(61) * 0.75; }},
+    /* 41 */ {62, "Угол зажигания в четвертом цилиндре", "гр. КВ", "0.0", 0x00, false, false, [](TAnswer& a) { return 108 - a.R(62) * 0.75; }},
+    /* 42 */ {63, "Idle Air Controller (total value)", "кг/час", "0.00", 0x00, false, false, [](TAnswer& a) { return a.W(63) / 256; }},
+    /* 43 */ {65, "Фактор нагрева", "", "0.000", 0x00, false, false, [](TAnswer& a) { return a.W(65) / 16384; }},
+    /* 44 */ {67, "Ограниченный сигнал нагрузки", "ms", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(67) * 0.05; }},
+    /* 45 */ {68, "Временный фактор управления смесью", "ms", "0.00", 0x00, false, false, [](TAnswer& a) { return a.W(68) * 0.001; }},
+    /* 46 */ {71, "Value of Engine Uneven Running Term", "1/сек^2", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(71) * 0.45475; }},
+    /* 47 */ {72, "Threshold of Misfire Detection", "1/сек^2", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(72) * 0.45475; }},
+    /* 48 */ {73, "Incr. Wheel Segment Time Adaptation", "", "0.00", 0x00, false, false, [](TAnswer& a) { return a.W(73) / 32768; }},
+    /* 49 */ {75, "Аддитивный фактор коррекции смеси", "ms", "0.00", 0x00, false, false, [](TAnswer& a) { return a.W(75) * 0.0000625; }},
+    /* 50 */ {77, "Mixture Control Shift Term, Oxigen Compensation", "ms", "0.00", 0x00, false, false, [](TAnswer& a) { return (a.R(77) - 128) * 0.01; }},
+    /* 51 */ {78, "Mixture Control Shift Term, Total Value", "ms", "0.00", 0x00, false, false, [](TAnswer& a) { return (a.R(78) - 128) * 0.01; }},
+    /* 52 */ {79, "Mixture Control Shift Thru the Rear Oxigen Sensor", "ms", "0.00", 0x00, false, false, [](TAnswer& a) { return (a.R(79) - 128) * 0.01; }},
+    /* 53 */ {80, "Closed Loop Control Cat. Downstream: Integrator", "ms", "0.00", 0x00, false, false, [](TAnswer& a) { return (a.R(80) - 256) * 0.01; }},
+    /* 54 */ {81, "Oxigen Sensor Signal Period (Catalyst Upsteam)", "сек.", "0.0", 0x00, false, false, [](TAnswer& a) { return a.R(81) * 0.01; }},
+    /* 55 */ {82, "Number Of Ignitions at Dynamics", "", "0", 0x00, false, false, [](TAnswer& a) { return a.R(82); }},
+    /* 56 */ {84, "Voltage of EGR-feedback signal (Pintle Postion)", "", "0", 0x00, false, false, [](TAnswer& a) { return a.R(84); }},
+    /* 57 */ {85, "EGR-Power Stage Output Signal (PWM)", "%", "0.00", 0x00, false, false, [](TAnswer& a) { return a.R(85) * 100 / 256; }},
+    /* 58 */ {86, "EGR: Mixture Correction Factor", "", "0.0", 0x00, false, false, [](TAnswer& a) { return a.R(86) / 128; }},
+    /* 59 */ {87, "EGR: Ignition Angle Correction", "гр. КВ", "0.0", 0x00, false, false, [](TAnswer& a) { return (a.R(87) - 60) * 0.75; }},
+    /* 60 */ {45, "Температура двигателя во время пуска", "Гр. Ц", "0.0", 0x00, false, false, [](TAnswer& a) { return a.R(45) * 0.75 - 48; }},
+    /* 61 */ {31, "Режим мощностного обогащения", "", "", 0x01, false, false, nullptr},
+    /* 62 */ {31, "Режим холостого хода", "", "", 0x02, false, false, nullptr},
+    /* 63 */ {31, "Топливный насос включен", "", "", 0x04, false, false, nullptr},
+    /* 64 */ {31, "Вентилятор радиатора включен", "", "", 0x80, false, false, nullptr},
+    /* 65 */ {31, "Кондиционер включен", "", "", 0x20, false, false, nullptr},
+    /* 66 */ {32, "Контрольная лампа включена", "", "", 0x01, false, false, nullptr},
+    /* 67 */ {33, "Работа в зоне регулировки по сигналу ДК до катализатора", "", "", 0x40, false, false, nullptr},
+    /* 68 */ {33, "Работа в зоне регулировки по сигналу ДК после катализатора", "", "", 0x80, false, false, nullptr},
+};
+
+}  // namespace
+
+const std::span<const TRow> ADC10{ADC10Rows};
+const std::span<const TRow> Russia83At10{Russia83At10Rows};
+const std::span<const TRow> Euro2At10{Euro2At10Rows};
+const std::span<const TRow> Euro2At11{Euro2At11Rows};
+const std::span<const TRow> OtherAt11{OtherAt11Rows};
+
+const char* const ADCOxygenSensorName = "Датчик кислорода";
+
+}  // namespace ParamTables
