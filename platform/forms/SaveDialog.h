@@ -4,12 +4,13 @@
 // default extension added to a name typed without one (the one held when the dialog opened),
 // a question before an existing file is replaced, and a handler for a change of type.
 #include <QObject>
+#include <QFileDialog>
 #include <QPointer>
 
 #include <functional>
 #include <string>
 
-class QFileDialog;
+
 
 namespace Forms {
 
