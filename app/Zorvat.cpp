@@ -23,6 +23,10 @@ namespace Zorvat {
 
 void InitializeApplication()
 {
+    // The windows were laid out for an 8-point font.
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    QApplication::setFont(font);
     Forms::Application->Initialize();
     Forms::Application->SetTitle("Программа диагностики");
     Forms::Application->SetHelpFile("C:\\Diagnostic\\bin\\Zorvat.hlp");

@@ -1,5 +1,7 @@
 #include "ui/About.h"
 
+#include <algorithm>
+
 #include "ui/Images.h"
 
 namespace About {
@@ -35,9 +37,11 @@ TAboutForm::TAboutForm(QWidget* Parent) : Forms::TDialog(Parent)
     WinInfo = new Forms::TLabel("", this);
     WinInfo->setGeometry(52, 156, 233, 16);
     Label2 = new Forms::TLabel("Доступная память:", this);
-    Label2->setGeometry(52, 172, 104, 16);
+    Label2->move(52, 172);
+    Label2->adjustSize();
     PhysMem = new Forms::TLabel("", this);
-    PhysMem->setGeometry(156, 172, 129, 16);
+    int memoryLeft = std::max(156, Label2->geometry().right() + 4);
+    PhysMem->setGeometry(memoryLeft, 172, 285 - memoryLeft, 16);
 
     Button1 = new Forms::TButton("ОК", this);
     Button1->setGeometry(52, 192, 75, 25);

@@ -1,5 +1,7 @@
 #include "ui/CODlg.h"
 
+#include <algorithm>
+
 namespace CODlg {
 
 TCOForm* COForm = nullptr;
@@ -11,11 +13,13 @@ TCOForm::TCOForm(QWidget* Parent) : Forms::TDialog(Parent)
     SetClientSize(181, 99);
 
     Label1 = new Forms::TLabel("Текущее значение: ", this);
-    Label1->setGeometry(8, 8, 104, 16);
+    Label1->move(8, 8);
+    Label1->adjustSize();
     CurrentCO = new Forms::TLabel("", this);
-    CurrentCO->setGeometry(112, 8, 65, 16);
+    CurrentCO->setGeometry(std::max(112, Label1->geometry().right() + 2), 8, 60, Label1->height());
     Label3 = new Forms::TLabel("Новое значение", this);
-    Label3->setGeometry(8, 36, 104, 16);
+    Label3->move(8, 36);
+    Label3->adjustSize();
     COVal = new QLineEdit(QStringLiteral("0"), this);
     COVal->setGeometry(112, 32, 37, 21);
     COVal->setReadOnly(true);

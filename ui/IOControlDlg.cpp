@@ -40,6 +40,7 @@ TIOForm::TIOForm(QWidget* Parent) : Forms::TDialog(Parent)
         buttons->addWidget(b, 1);
     }
     layout->addLayout(buttons);
+    FitClientSize();
 }
 
 TIOForm::~TIOForm()

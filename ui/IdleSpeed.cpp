@@ -66,6 +66,7 @@ TIdleForm::TIdleForm(QWidget* Parent) : Forms::TDialog(Parent)
     for (int r = 0; r < 4; ++r) {
         values->addWidget(rows[r][0], r, 0);
         rows[r][1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        rows[r][1]->setMinimumWidth(45);
         values->addWidget(rows[r][1], r, 1);
     }
     values->setColumnStretch(0, 1);
@@ -84,6 +85,7 @@ TIdleForm::TIdleForm(QWidget* Parent) : Forms::TDialog(Parent)
 
     connect(IdleSpeedInc, &QSlider::valueChanged, this,
             [this] { Forms::Guard([this] { IdleSpeedIncChange(IdleSpeedInc); }); });
+    FitClientSize();
 }
 
 TIdleForm::~TIdleForm()

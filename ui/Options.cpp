@@ -17,14 +17,16 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : Forms::TDialog(Parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     PageControl1 = new QTabWidget(this);
+    // The three page names fit the narrow dialog only with slim tabs.
+    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
+    PageControl1->setUsesScrollButtons(false);
     layout->addWidget(PageControl1, 1);
 
     // Connection.
     TabSheet1 = new QWidget;
     auto* page1 = new QVBoxLayout(TabSheet1);
-    page1->setContentsMargins(6, 4, 6, 4);
+    page1->setContentsMargins(6, 4, 6, 2);
     page1->setSpacing(2);
-    auto* portRow = new QHBoxLayout;
     Label1 = new Forms::TLabel("Имя порта", TabSheet1);
     PortName = new QComboBox(TabSheet1);
     PortName->setEditable(true);
@@ -34,9 +36,8 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : Forms::TDialog(Parent)
     PortName->setToolTip(QStringLiteral("Имя последоватеного порта"));
     Forms::SetHelpContext(PortName, 200);
     Label1->setBuddy(PortName);
-    portRow->addWidget(Label1);
-    portRow->addWidget(PortName, 1);
-    page1->addLayout(portRow);
+    page1->addWidget(Label1);
+    page1->addWidget(PortName);
     NormalAdapter = new Forms::TCheckBox("Стандартный &адаптер", TabSheet1);
     Forms::SetHelpContext(NormalAdapter, 201);
     RTS = new Forms::TCheckBox("Сигнал &RTS", TabSheet1);
@@ -81,9 +82,8 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : Forms::TDialog(Parent)
     // Other settings.
     TabSheet3 = new QWidget;
     auto* page3 = new QVBoxLayout(TabSheet3);
-    page3->setContentsMargins(6, 4, 6, 4);
+    page3->setContentsMargins(4, 4, 2, 2);
     page3->setSpacing(2);
-    auto* intervalRow = new QHBoxLayout;
     Label2 = new Forms::TLabel("Интервал между запросами (ms)", TabSheet3);
     InquireInterval = new QSpinBox(TabSheet3);
     InquireInterval->setSingleStep(50);
@@ -91,9 +91,9 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : Forms::TDialog(Parent)
     InquireInterval->setToolTip(QStringLiteral("Интервал между запросами (ms)"));
     Forms::SetHelpContext(InquireInterval, 204);
     Label2->setBuddy(InquireInterval);
-    intervalRow->addWidget(Label2, 1);
-    intervalRow->addWidget(InquireInterval);
-    page3->addLayout(intervalRow);
+    InquireInterval->setMinimumWidth(70);
+    page3->addWidget(Label2);
+    page3->addWidget(InquireInterval, 0, Qt::AlignLeft);
     AutoConnect = new Forms::TCheckBox("Устанавливать связь автоматически", TabSheet3);
     Forms::SetHelpContext(AutoConnect, 205);
     ShowWaitBox = new Forms::TCheckBox("Уведомление об отсутствии связи", TabSheet3);
@@ -122,6 +122,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : Forms::TDialog(Parent)
     BoschM154->OnClick = [this](QObject* sender) { BoschM154Click(sender); };
     J5->OnClick = [this](QObject* sender) { BoschM154Click(sender); };
     BoschMP7->OnClick = [this](QObject* sender) { BoschMP7Click(sender); };
+    FitClientSize();
 }
 
 TOptionsForm::~TOptionsForm()

@@ -57,6 +57,7 @@ TWriteDataForm::TWriteDataForm(QWidget* Parent) : Forms::TDialog(Parent)
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
+    FitClientSize();
 }
 
 TWriteDataForm::~TWriteDataForm()

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QScreen>
 
@@ -71,6 +72,13 @@ void TDialog::SetCaption(const std::string& Caption)
 }
 
 void TDialog::SetClientSize(int Width, int Height) { setFixedSize(Width, Height); }
+
+void TDialog::FitClientSize()
+{
+    if (!layout())
+        return;
+    setFixedSize(size().expandedTo(layout()->minimumSize()));
+}
 
 void TDialog::SetStayOnTop(bool On) { setWindowFlag(Qt::WindowStaysOnTopHint, On); }
 

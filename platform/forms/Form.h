@@ -32,6 +32,9 @@ public:
     void SetCaption(const std::string& Caption);
     // Fixed dialog border around a client area of this size.
     void SetClientSize(int Width, int Height);
+    // Grows the client area where the laid-out contents need more room than designed (the
+    // fonts here are wider than those the sizes were made for); never shrinks it.
+    void FitClientSize();
     void SetStayOnTop(bool On);
 
     // The button that Esc clicks; without one Esc does nothing.
