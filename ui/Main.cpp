@@ -141,6 +141,8 @@ void TMainForm::EnforceMinInterval()
 
 void TMainForm::HelpContentsExecute(Forms::TAction*) { Help::Contents(); }
 
+void TMainForm::SetCaption(const std::string& Caption) { Forms::SetWindowCaption(this, Caption); }
+
 int TMainForm::WindowState() const
 {
     Qt::WindowStates state = windowState();

@@ -66,6 +66,10 @@ public:
     void LoadSettings();
     void SaveSettings();
 
+    // The window's caption; assigning an unchanged one costs nothing.
+    std::string Caption() const { return windowTitle().toStdString(); }
+    void SetCaption(const std::string& Caption);
+
     // ---- Window placement as the settings keep it. Width and Height are those of the
     // client area; Left and Top those of the frame.
     enum TPosition { poDesigned, poScreenCenter };

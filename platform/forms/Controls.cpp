@@ -55,6 +55,8 @@ void TButton::Sync()
         setText(FAction->text());
     if (isEnabled() != FAction->isEnabled())
         setEnabled(FAction->isEnabled());
+    if (isHidden() == FAction->isVisible())
+        setVisible(FAction->isVisible());
 }
 
 void TButton::Clicked()

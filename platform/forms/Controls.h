@@ -37,7 +37,7 @@ class TButton : public QPushButton {
 public:
     TButton(const std::string& Caption, QWidget* Parent);
 
-    // Binding shows the action's caption and enabled state, and a click executes it. Binding
+    // Binding shows the action's caption, enabled and visible state, and a click executes it. Binding
     // again replaces the former binding; nullptr unbinds.
     void SetAction(TAction* Action);
     TAction* Action() const { return FAction; }

@@ -64,11 +64,13 @@ void TDialog::Close()
         done(mrCancel);
 }
 
-void TDialog::SetCaption(const std::string& Caption)
+void TDialog::SetCaption(const std::string& Caption) { SetWindowCaption(this, Caption); }
+
+void SetWindowCaption(QWidget* Window, const std::string& Caption)
 {
     QString text = QString::fromStdString(Caption);
-    if (text != windowTitle())
-        setWindowTitle(text);
+    if (text != Window->windowTitle())
+        Window->setWindowTitle(text);
 }
 
 void TDialog::SetClientSize(int Width, int Height) { setFixedSize(Width, Height); }

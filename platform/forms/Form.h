@@ -46,6 +46,10 @@ protected:
     void reject() override;
 };
 
+// A window's caption; an unchanged one (the empty one too) is not assigned again, so that the
+// idle handler can set it on every call.
+void SetWindowCaption(QWidget* Window, const std::string& Caption);
+
 // Places a window at the centre of the screen it is on.
 void CenterOnScreen(QWidget* Window);
 

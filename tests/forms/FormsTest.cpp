@@ -122,6 +122,18 @@ TEST_F(FormsTest, UnchangedActionStateSendsNothing)
     EXPECT_EQ(changed.count(), 1);
 }
 
+TEST_F(FormsTest, UnchangedCaptionIsNotAssignedAgain)
+{
+    TDialog dialog(nullptr);
+    QSignalSpy changed(&dialog, &QWidget::windowTitleChanged);
+    dialog.SetCaption("");
+    dialog.SetCaption("Программа диагностики");
+    dialog.SetCaption("Программа диагностики");
+    SetWindowCaption(&dialog, "");
+    SetWindowCaption(&dialog, "");
+    EXPECT_EQ(changed.count(), 2);
+}
+
 TEST_F(FormsTest, ButtonFollowsItsActionAndExecutesIt)
 {
     TDialog dialog(nullptr);
@@ -138,6 +150,10 @@ TEST_F(FormsTest, ButtonFollowsItsActionAndExecutesIt)
     EXPECT_FALSE(button.isEnabled());
     abort.SetEnabled(true);
     EXPECT_TRUE(button.isEnabled());
+    abort.SetVisible(false);
+    EXPECT_TRUE(button.isHidden());
+    abort.SetVisible(true);
+    EXPECT_FALSE(button.isHidden());
     button.click();
     EXPECT_EQ(aborts, 1);
     // Binding again replaces the former binding.
