@@ -18,6 +18,30 @@ QImage Blank(int size)
     return image;
 }
 
+// The direction of an angle counted anticlockwise from three o'clock, y pointing down.
+QPointF Direction(double Degrees)
+{
+    double a = qDegreesToRadians(Degrees);
+    return {std::cos(a), -std::sin(a)};
+}
+
+// Ticks of a dial from 210 degrees on, clockwise, step degrees apart.
+void Dial(QPainter& p, QPointF centre, int ticks, double step, double inner, double outer, const QPen& tickPen)
+{
+    p.setPen(tickPen);
+    for (int i = 0; i < ticks; ++i)
+        p.drawLine(centre + Direction(210.0 - i * step) * inner, centre + Direction(210.0 - i * step) * outer);
+}
+
+void Needle(QPainter& p, QPointF centre, double degrees, double length, double width, double hub)
+{
+    p.setPen(QPen(QColor(210, 20, 20), width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(centre, centre + Direction(degrees) * length);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 40));
+    p.drawEllipse(centre, hub, hub);
+}
+
 void Connect(QPainter& p)
 {
     p.setPen(QPen(QColor(40, 40, 40), 2, Qt::SolidLine, Qt::RoundCap));
@@ -102,18 +126,8 @@ void EngineParams(QPainter& p)
     p.setPen(QPen(QColor(30, 70, 150), 1.5));
     p.setBrush(Qt::white);
     p.drawEllipse(centre, 6.8, 6.8);
-    p.setPen(QPen(QColor(60, 60, 60), 1));
-    for (int i = 0; i <= 4; ++i) {
-        double a = qDegreesToRadians(210.0 - i * 60.0);
-        QPointF dir(std::cos(a), -std::sin(a));
-        p.drawLine(centre + dir * 4.2, centre + dir * 5.8);
-    }
-    double a = qDegreesToRadians(45.0);
-    p.setPen(QPen(QColor(210, 20, 20), 1.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(centre, centre + QPointF(std::cos(a), -std::sin(a)) * 5.2);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(40, 40, 40));
-    p.drawEllipse(centre, 1.4, 1.4);
+    Dial(p, centre, 5, 60.0, 4.2, 5.8, QPen(QColor(60, 60, 60), 1));
+    Needle(p, centre, 45.0, 5.2, 1.6, 1.4);
 }
 
 void ADCChannels(QPainter& p)
@@ -257,24 +271,12 @@ QImage ProgramPicture(int Size)
     p.setPen(QPen(QColor(230, 230, 230), 2));
     p.setBrush(QColor(250, 250, 245));
     p.drawEllipse(centre, 17, 17);
-    p.setPen(QPen(QColor(50, 50, 50), 2, Qt::SolidLine, Qt::RoundCap));
-    for (int i = 0; i <= 6; ++i) {
-        double a = qDegreesToRadians(210.0 - i * 40.0);
-        QPointF dir(std::cos(a), -std::sin(a));
-        p.drawLine(centre + dir * 11.5, centre + dir * 15);
-    }
+    Dial(p, centre, 5, 40.0, 11.5, 15, QPen(QColor(50, 50, 50), 2, Qt::SolidLine, Qt::RoundCap));
+    // The red zone: the last two ticks.
     p.setPen(QPen(QColor(220, 30, 30), 2, Qt::SolidLine, Qt::RoundCap));
-    for (int i = 5; i <= 6; ++i) {
-        double a = qDegreesToRadians(210.0 - i * 40.0);
-        QPointF dir(std::cos(a), -std::sin(a));
-        p.drawLine(centre + dir * 11.5, centre + dir * 15);
-    }
-    double a = qDegreesToRadians(60.0);
-    p.setPen(QPen(QColor(210, 20, 20), 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(centre, centre + QPointF(std::cos(a), -std::sin(a)) * 13);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(40, 40, 40));
-    p.drawEllipse(centre, 3, 3);
+    for (int i = 5; i <= 6; ++i)
+        p.drawLine(centre + Direction(210.0 - i * 40.0) * 11.5, centre + Direction(210.0 - i * 40.0) * 15);
+    Needle(p, centre, 60.0, 13, 3, 3);
     p.end();
     return image;
 }
