@@ -26,9 +26,10 @@ std::string FirstCharacters(const std::string& Text, std::size_t Count)
 
 TMainForm::~TMainForm()
 {
-    Forms::Guard([this] { FormDestroy(); });
+    // Nothing is left to show state for; a message box of the last steps must not run it.
     if (FIdleInstalled)
         Forms::Application->SetOnIdle(nullptr);
+    Forms::Guard([this] { FormDestroy(); });
     if (MainForm == this)
         MainForm = nullptr;
 }

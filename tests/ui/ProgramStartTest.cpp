@@ -156,6 +156,7 @@ TEST_F(ProgramStartTest, ClosingWhileConnectedSendsStopCommunicationBeforeThePor
     EXPECT_EQ(events.back().Kind, Sim::TKind::Close);
     EXPECT_FALSE(line->IsOpen());
     EXPECT_EQ(Main::MainForm, nullptr);
+    EXPECT_FALSE(Forms::Application->HasIdleHandler());
 }
 
 TEST_F(ProgramStartTest, ClosingWhileNotConnectedSendsNothing)
