@@ -1,0 +1,508 @@
+#include "platform/Registry.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <pwd.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* RootName(TRootKey Key)
+{
+    switch (Key) {
+    case TRootKey::HKEY_CURRENT_USER:
+        break;
+    }
+    return "HKEY_CURRENT_USER";
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Key and value names compare without regard to the case of Latin letters, as the system does.
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
+    return true;
+}
+
+std::string Trim(const std::string& s)
+{
+    std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return {};
+    std::size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+std::string Quote(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '\\' || c == '"')
+            out += '\\';
+        out += c;
+    }
+    return out + '"';
+}
+
+// Reads a quoted text starting at text[pos] == '"'; pos ends after the closing quote.
+bool Unquote(const std::string& text, std::size_t& pos, std::string& out)
+{
+    if (pos >= text.size() || text[pos] != '"')
+        return false;
+    out.clear();
+    for (++pos; pos < text.size(); ++pos) {
+        char c = text[pos];
+        if (c == '"') {
+            ++pos;
+            return true;
+        }
+        if (c == '\\' && pos + 1 < text.size())
+            c = text[++pos];
+        out += c;
+    }
+    return false;
+}
+
+bool HasControl(const std::string& s)
+{
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+std::string HexBytes(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (!out.empty())
+            out += ',';
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+bool ParseHexBytes(const std::string& list, std::string& bytes)
+{
+    bytes.clear();
+    std::string t = Trim(list);
+    if (t.empty())
+        return true;
+    std::stringstream in(t);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        item = Trim(item);
+        if (item.empty() || item.size() > 2)
+            return false;
+        char* end = nullptr;
+        long v = std::strtol(item.c_str(), &end, 16);
+        if (*end != '\0')
+            return false;
+        bytes += static_cast<char>(v);
+    }
+    return true;
+}
+
+// Data after "hex(N):" when Data carries that type; false otherwise.
+bool HexOfType(const std::string& data, const char* prefix, std::string& list)
+{
+    std::string p = prefix;
+    if (data.size() < p.size() || !SameName(data.substr(0, p.size()), p))
+        return false;
+    list = data.substr(p.size());
+    return true;
+}
+
+bool MakeDirs(const std::string& dir)
+{
+    if (dir.empty())
+        return false;
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = dir.find('/', pos + 1);
+        std::string part = dir.substr(0, pos);
+        if (part.empty())
+            continue;
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat st {};
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::function<void()> beforeReplace;
+
+bool WriteAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Replaces the file as a whole or not at all.
+bool SaveFile(const std::string& file, const std::string& text)
+{
+    std::size_t slash = file.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    std::string dir = file.substr(0, slash);
+    if (!MakeDirs(dir))
+        return false;
+    std::string name = dir + "/.user.reg.XXXXXX";
+    std::vector<char> tmp(name.begin(), name.end());
+    tmp.push_back('\0');
+    int fd = mkstemp(tmp.data());
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    try {
+        if (ok && beforeReplace)
+            beforeReplace();
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok || rename(tmp.data(), file.c_str()) != 0) {
+        unlink(tmp.data());
+        return false;
+    }
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return true;
+}
+
+std::vector<TRegistry::TKey> LoadFile(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return {};
+    std::stringstream text;
+    text << in.rdbuf();
+    return Registry::Parse(text.str());
+}
+
+}  // namespace
+
+namespace Registry {
+
+std::string Format(const std::vector<TRegistry::TKey>& Keys)
+{
+    std::string out = "REGEDIT4\n\n";
+    for (const auto& key : Keys) {
+        out += "[" + key.Path + "]\n";
+        for (const auto& v : key.Values) {
+            out += v.Name.empty() ? std::string("@") : Quote(v.Name);
+            out += '=';
+            out += v.Kind == TRegistry::TValue::String ? Quote(v.Data) : v.Data;
+            out += '\n';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::vector<TRegistry::TKey> Parse(const std::string& Text)
+{
+    std::vector<TRegistry::TKey> keys;
+    TRegistry::TKey* current = nullptr;
+
+    std::vector<std::string> lines;
+    {
+        std::stringstream in(Text);
+        std::string line, pending;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            // Hex lists go on over lines that end with a backslash.
+            if (!line.empty() && line.back() == '\\' && line.find('=') != std::string::npos
+                && line.find("hex") != std::string::npos) {
+                pending += line.substr(0, line.size() - 1);
+                continue;
+            }
+            if (!pending.empty()) {
+                bool more = !line.empty() && line.back() == '\\';
+                pending += Trim(more ? line.substr(0, line.size() - 1) : line);
+                if (more)
+                    continue;
+                line = pending;
+                pending.clear();
+            }
+            lines.push_back(line);
+        }
+        if (!pending.empty())
+            lines.push_back(pending);
+    }
+
+    for (const std::string& raw : lines) {
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line[0] == '[') {
+            current = nullptr;
+            if (line.back() != ']' || line.size() < 3 || line[1] == '-')
+                continue;
+            std::string path = line.substr(1, line.size() - 2);
+            for (auto& k : keys)
+                if (SameName(k.Path, path))
+                    current = &k;
+            if (!current) {
+                keys.push_back({path, {}});
+                current = &keys.back();
+            }
+            continue;
+        }
+        if (!current)
+            continue;
+        TRegistry::TValue value;
+        std::size_t pos = 0;
+        if (line[0] == '@') {
+            pos = 1;
+        } else if (!Unquote(line, pos, value.Name)) {
+            continue;
+        }
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
+            ++pos;
+        if (pos >= line.size() || line[pos] != '=')
+            continue;
+        std::string data = Trim(line.substr(pos + 1));
+        if (data.empty() || data == "-")
+            continue;
+        if (data[0] == '"') {
+            std::size_t p = 0;
+            if (!Unquote(data, p, value.Data) || !Trim(data.substr(p)).empty())
+                continue;
+            value.Kind = TRegistry::TValue::String;
+        } else if (data.size() >= 6 && SameName(data.substr(0, 6), "dword:")) {
+            value.Kind = TRegistry::TValue::DWord;
+            value.Data = data;
+        } else if (data.size() >= 3 && SameName(data.substr(0, 3), "hex")) {
+            value.Kind = TRegistry::TValue::Other;
+            value.Data = data;
+        } else {
+            continue;
+        }
+        bool replaced = false;
+        for (auto& v : current->Values)
+            if (SameName(v.Name, value.Name)) {
+                v = value;
+                replaced = true;
+            }
+        if (!replaced)
+            current->Values.push_back(value);
+    }
+    return keys;
+}
+
+}  // namespace Registry
+
+TRegistry::TRegistry() = default;
+TRegistry::~TRegistry() = default;
+
+void TRegistry::SetRootKey(TRootKey Key)
+{
+    CloseKey();
+    FRootKey = Key;
+}
+
+std::string TRegistry::FileName()
+{
+    std::string base;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !home[0]) {
+            const passwd* pw = getpwuid(getuid());
+            home = pw ? pw->pw_dir : "/";
+        }
+        base = std::string(home) + "/.config";
+    }
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return base + "/Marovell/user.reg";
+}
+
+void TRegistry::SetBeforeReplaceHook(std::function<void()> Hook) { beforeReplace = std::move(Hook); }
+
+std::string TRegistry::FullPath(const std::string& Path) const
+{
+    std::string p = Path;
+    bool absolute = !p.empty() && p[0] == '\\';
+    while (!p.empty() && p.front() == '\\')
+        p.erase(p.begin());
+    while (!p.empty() && p.back() == '\\')
+        p.pop_back();
+    if (!absolute && FOpen && !FCurrentPath.empty())
+        p = p.empty() ? FCurrentPath : FCurrentPath + "\\" + p;
+    return p;
+}
+
+bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
+{
+    std::string path = FullPath(Key);
+    std::string full = std::string(RootName(FRootKey)) + (path.empty() ? "" : "\\" + path);
+    FKeys = LoadFile(FileName());
+    FOpen = false;
+    FCurrentPath.clear();
+    for (const auto& k : FKeys)
+        if (SameName(k.Path, full)) {
+            FOpen = true;
+            FCurrentPath = path;
+            return true;
+        }
+    if (!CanCreate)
+        return false;
+    FKeys.push_back({full, {}});
+    if (!SaveFile(FileName(), Registry::Format(FKeys))) {
+        FKeys.pop_back();
+        return false;
+    }
+    FOpen = true;
+    FCurrentPath = path;
+    return true;
+}
+
+void TRegistry::CloseKey()
+{
+    FOpen = false;
+    FCurrentPath.clear();
+    FKeys.clear();
+}
+
+TRegistry::TKey* TRegistry::Current()
+{
+    return const_cast<TKey*>(static_cast<const TRegistry*>(this)->Current());
+}
+
+const TRegistry::TKey* TRegistry::Current() const
+{
+    if (!FOpen)
+        return nullptr;
+    std::string full = std::string(RootName(FRootKey)) + (FCurrentPath.empty() ? "" : "\\" + FCurrentPath);
+    for (const auto& k : FKeys)
+        if (SameName(k.Path, full))
+            return &k;
+    return nullptr;
+}
+
+const TRegistry::TValue* TRegistry::Find(const std::string& Name) const
+{
+    const TKey* key = Current();
+    if (!key)
+        return nullptr;
+    for (const auto& v : key->Values)
+        if (SameName(v.Name, Name))
+            return &v;
+    return nullptr;
+}
+
+bool TRegistry::ValueExists(const std::string& Name) const { return Find(Name) != nullptr; }
+
+std::int32_t TRegistry::ReadInteger(const std::string& Name) const
+{
+    const TValue* v = Find(Name);
+    if (!v)
+        throw ERegistryException("Failed to get data for '" + Name + "'");
+    std::string list;
+    if (v->Kind == TValue::DWord) {
+        std::string digits = Trim(v->Data.substr(6));
+        char* end = nullptr;
+        unsigned long n = digits.empty() ? 0 : std::strtoul(digits.c_str(), &end, 16);
+        if (digits.empty() || digits.size() > 8 || *end != '\0' || digits[0] == '-' || digits[0] == '+')
+            throw ERegistryException("Failed to get data for '" + Name + "'");
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
+    }
+    if (v->Kind == TValue::Other && HexOfType(v->Data, "hex(4):", list)) {
+        std::string bytes;
+        if (!ParseHexBytes(list, bytes) || bytes.size() != 4)
+            throw ERegistryException("Failed to get data for '" + Name + "'");
+        std::uint32_t n = 0;
+        for (int i = 3; i >= 0; --i)
+            n = (n << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+        return static_cast<std::int32_t>(n);
+    }
+    throw ERegistryException("Invalid data type for '" + Name + "'");
+}
+
+bool TRegistry::ReadBool(const std::string& Name) const { return ReadInteger(Name) != 0; }
+
+std::string TRegistry::ReadString(const std::string& Name) const
+{
+    const TValue* v = Find(Name);
+    if (!v)
+        throw ERegistryException("Failed to get data for '" + Name + "'");
+    if (v->Kind == TValue::String)
+        return v->Data;
+    std::string list;
+    if (v->Kind == TValue::Other && (HexOfType(v->Data, "hex(1):", list) || HexOfType(v->Data, "hex(2):", list))) {
+        std::string bytes;
+        if (!ParseHexBytes(list, bytes))
+            throw ERegistryException("Failed to get data for '" + Name + "'");
+        std::size_t nul = bytes.find('\0');
+        return nul == std::string::npos ? bytes : bytes.substr(0, nul);
+    }
+    throw ERegistryException("Invalid data type for '" + Name + "'");
+}
+
+void TRegistry::Write(const std::string& Name, TValue::TKind Kind, const std::string& Data)
+{
+    TKey* key = Current();
+    if (!key)
+        throw ERegistryException("Failed to set data for '" + Name + "'");
+    std::vector<TValue> before = key->Values;
+    bool found = false;
+    for (auto& v : key->Values)
+        if (SameName(v.Name, Name)) {
+            v.Kind = Kind;
+            v.Data = Data;
+            found = true;
+        }
+    if (!found)
+        key->Values.push_back({Name, Kind, Data});
+    if (!SaveFile(FileName(), Registry::Format(FKeys))) {
+        key->Values = std::move(before);
+        throw ERegistryException("Failed to set data for '" + Name + "'");
+    }
+}
+
+void TRegistry::WriteInteger(const std::string& Name, std::int32_t Value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "dword:%08x", static_cast<unsigned>(static_cast<std::uint32_t>(Value)));
+    Write(Name, TValue::DWord, text);
+}
+
+void TRegistry::WriteBool(const std::string& Name, bool Value) { WriteInteger(Name, Value ? 1 : 0); }
+
+void TRegistry::WriteString(const std::string& Name, const std::string& Value)
+{
+    // A line break would end the line in the file: such text goes as bytes.
+    if (HasControl(Value))
+        Write(Name, TValue::Other, "hex(1):" + HexBytes(Value + '\0'));
+    else
+        Write(Name, TValue::String, Value);
+}

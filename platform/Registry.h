@@ -1,0 +1,83 @@
+#pragma once
+// The settings store: keys and typed values of the current user, kept in a REGEDIT4 text file
+// (${XDG_CONFIG_HOME:-$HOME/.config}/Marovell/user.reg) so that value types survive a run.
+// Every write saves the whole file at once: a temporary file is written, flushed and renamed
+// over the old one, so a crash never leaves a half-written file behind.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Exception.h"
+
+class ERegistryException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+enum class TRootKey { HKEY_CURRENT_USER };
+
+class TRegistry {
+public:
+    TRegistry();
+    TRegistry(const TRegistry&) = delete;
+    TRegistry& operator=(const TRegistry&) = delete;
+    ~TRegistry();
+
+    void SetRootKey(TRootKey Key);
+    TRootKey RootKey() const { return FRootKey; }
+
+    // A path with a leading backslash starts at the root, any other below the open key.
+    // False when the key neither exists nor could be created (and saved).
+    bool OpenKey(const std::string& Key, bool CanCreate);
+    void CloseKey();
+    // Path of the open key below the root, without a leading backslash; empty when none.
+    const std::string& CurrentPath() const { return FCurrentPath; }
+
+    bool ValueExists(const std::string& Name) const;
+    // A DWORD read as a signed number (the stored bits unchanged).
+    std::int32_t ReadInteger(const std::string& Name) const;
+    bool ReadBool(const std::string& Name) const;
+    std::string ReadString(const std::string& Name) const;
+    void WriteInteger(const std::string& Name, std::int32_t Value);
+    void WriteBool(const std::string& Name, bool Value);
+    void WriteString(const std::string& Name, const std::string& Value);
+
+    // The backing file of the current user's settings.
+    static std::string FileName();
+
+    // Runs after the temporary file is written and before it replaces the old one; lets a test
+    // simulate a crash or a failure at the worst moment. nullptr removes it.
+    static void SetBeforeReplaceHook(std::function<void()> Hook);
+
+    struct TValue {
+        std::string Name;
+        enum TKind { String, DWord, Other } Kind = Other;
+        std::string Data;  // String: the text; DWord and Other: the stored text after '='
+    };
+    struct TKey {
+        std::string Path;  // full name, e.g. "HKEY_CURRENT_USER\SOFTWARE\Marovell"
+        std::vector<TValue> Values;
+    };
+
+private:
+    TKey* Current();
+    const TKey* Current() const;
+    const TValue* Find(const std::string& Name) const;
+    void Write(const std::string& Name, TValue::TKind Kind, const std::string& Data);
+    std::string FullPath(const std::string& Path) const;
+
+    TRootKey FRootKey = TRootKey::HKEY_CURRENT_USER;
+    std::string FCurrentPath;
+    bool FOpen = false;
+    std::vector<TKey> FKeys;
+};
+
+namespace Registry {
+
+// The REGEDIT4 text of a set of keys, and back. Parsing never fails: lines that cannot be read
+// are dropped.
+std::string Format(const std::vector<TRegistry::TKey>& Keys);
+std::vector<TRegistry::TKey> Parse(const std::string& Text);
+
+}  // namespace Registry

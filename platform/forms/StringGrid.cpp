@@ -1,0 +1,162 @@
+#include "platform/forms/StringGrid.h"
+
+#include <QHeaderView>
+#include <QMenu>
+
+#include <algorithm>
+
+#include "platform/forms/Application.h"
+
+namespace Forms {
+
+TStringGrid::TStringGrid(QWidget* Parent) : QTableWidget(Parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(true);
+    setShowGrid(false);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setStretchLastSection(false);
+    verticalHeader()->setDefaultSectionSize(std::max(16, fontMetrics().height() + 4));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (FPopupMenu)
+            FPopupMenu->popup(viewport()->mapToGlobal(pos));
+    });
+}
+
+void TStringGrid::SetRowCount(int Count)
+{
+    Count = std::max(Count, 1);
+    if (Count == RowCount())
+        return;
+    FMoving = true;
+    setRowCount(Count - 1);
+    FMoving = false;
+    int row = std::clamp(FRow, 1, std::max(1, Count - 1));
+    if (Count > 1)
+        SelectCurrent(FCol, row);
+    FRow = row;
+}
+
+void TStringGrid::SetColCount(int Count)
+{
+    Count = std::max(Count, 1);
+    if (Count == ColCount())
+        return;
+    FMoving = true;
+    setColumnCount(Count);
+    FMoving = false;
+    for (int c = 0; c < Count; ++c)
+        if (!horizontalHeaderItem(c))
+            setHorizontalHeaderItem(c, new QTableWidgetItem());
+    int col = std::clamp(FCol, 0, Count - 1);
+    if (RowCount() > 1)
+        SelectCurrent(col, FRow);
+    FCol = col;
+}
+
+QTableWidgetItem* TStringGrid::Item(int ACol, int ARow, bool Create)
+{
+    if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount())
+        return nullptr;
+    if (ARow == 0) {
+        QTableWidgetItem* header = horizontalHeaderItem(ACol);
+        if (!header && Create) {
+            header = new QTableWidgetItem();
+            setHorizontalHeaderItem(ACol, header);
+        }
+        return header;
+    }
+    QTableWidgetItem* cell = item(ARow - 1, ACol);
+    if (!cell && Create) {
+        cell = new QTableWidgetItem();
+        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        setItem(ARow - 1, ACol, cell);
+    }
+    return cell;
+}
+
+std::string TStringGrid::Cells(int ACol, int ARow) const
+{
+    auto* self = const_cast<TStringGrid*>(this);
+    QTableWidgetItem* cell = self->Item(ACol, ARow, false);
+    return cell ? cell->text().toStdString() : std::string();
+}
+
+void TStringGrid::SetCells(int ACol, int ARow, const std::string& Text)
+{
+    QString text = QString::fromStdString(Text);
+    QTableWidgetItem* cell = Item(ACol, ARow, false);
+    if (cell ? cell->text() == text : text.isEmpty())
+        return;
+    cell = Item(ACol, ARow, true);
+    if (cell)
+        cell->setText(text);
+}
+
+std::intptr_t TStringGrid::Objects(int ACol, int ARow) const
+{
+    auto* self = const_cast<TStringGrid*>(this);
+    QTableWidgetItem* cell = self->Item(ACol, ARow, false);
+    return cell ? static_cast<std::intptr_t>(cell->data(Qt::UserRole).toLongLong()) : 0;
+}
+
+void TStringGrid::SetObjects(int ACol, int ARow, std::intptr_t Value)
+{
+    if (Objects(ACol, ARow) == Value && Item(ACol, ARow, false))
+        return;
+    QTableWidgetItem* cell = Item(ACol, ARow, true);
+    if (cell)
+        cell->setData(Qt::UserRole, static_cast<qlonglong>(Value));
+}
+
+void TStringGrid::SelectCurrent(int ACol, int ARow)
+{
+    QModelIndex index = model()->index(ARow - 1, ACol);
+    if (index.isValid() && index != currentIndex())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void TStringGrid::SetRow(int ARow)
+{
+    if (ARow >= 1 && ARow < RowCount())
+        SelectCurrent(FCol, ARow);
+}
+
+void TStringGrid::SetCol(int ACol)
+{
+    if (ACol >= 0 && ACol < ColCount() && RowCount() > 1)
+        SelectCurrent(ACol, FRow);
+}
+
+void TStringGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Previous)
+{
+    QTableWidget::currentChanged(Current, Previous);
+    if (!Current.isValid())
+        return;
+    int row = Current.row() + 1;
+    int col = Current.column();
+    if (row == FRow && col == FCol)
+        return;
+    bool canSelect = true;
+    if (!FMoving && OnSelectCell)
+        Guard([&] { OnSelectCell(this, col, row, canSelect); });
+    if (!canSelect && Previous.isValid()) {
+        FMoving = true;
+        selectionModel()->setCurrentIndex(Previous, QItemSelectionModel::ClearAndSelect);
+        FMoving = false;
+        return;
+    }
+    FRow = row;
+    FCol = col;
+}
+
+void TStringGrid::SetPopupMenu(QMenu* Menu) { FPopupMenu = Menu; }
+
+}  // namespace Forms

@@ -1,0 +1,64 @@
+#pragma once
+// A string grid with the view the program's code expects: row 0 is the header row and counts
+// in RowCount, Cells[ACol, ARow] addresses header and data alike, every cell keeps a number
+// beside its text (Objects, 0 when none), Row is the selected row, Tag the program's own value.
+#include <QTableWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QMenu;
+
+namespace Forms {
+
+class TStringGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit TStringGrid(QWidget* Parent);
+
+    int RowCount() const { return rowCount() + 1; }
+    // At least 1, the header row.
+    void SetRowCount(int Count);
+    int ColCount() const { return columnCount(); }
+    void SetColCount(int Count);
+
+    // Outside the grid a cell reads as empty and writing it has no effect.
+    std::string Cells(int ACol, int ARow) const;
+    void SetCells(int ACol, int ARow, const std::string& Text);
+    std::intptr_t Objects(int ACol, int ARow) const;
+    void SetObjects(int ACol, int ARow, std::intptr_t Value);
+
+    int ColWidths(int ACol) const { return columnWidth(ACol); }
+    void SetColWidths(int ACol, int Width) { setColumnWidth(ACol, Width); }
+
+    // The selected cell; row 1 while the grid holds no data row.
+    int Row() const { return FRow; }
+    void SetRow(int ARow);
+    int Col() const { return FCol; }
+    void SetCol(int ACol);
+
+    int Tag = 0;
+
+    // Called before the selection moves, by the user or the program; Row and Col still name the
+    // cell being left. Clearing CanSelect keeps the selection where it is.
+    std::function<void(QObject* Sender, int ACol, int ARow, bool& CanSelect)> OnSelectCell;
+
+    // The menu of a right click; nullptr for none. An unchanged menu changes nothing.
+    void SetPopupMenu(QMenu* Menu);
+    QMenu* PopupMenu() const { return FPopupMenu; }
+
+protected:
+    void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+
+private:
+    QTableWidgetItem* Item(int ACol, int ARow, bool Create);
+    void SelectCurrent(int ACol, int ARow);
+
+    int FRow = 1;
+    int FCol = 0;
+    bool FMoving = false;
+    QMenu* FPopupMenu = nullptr;
+};
+
+}  // namespace Forms

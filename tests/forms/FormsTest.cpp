@@ -1,0 +1,434 @@
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "platform/Exception.h"
+#include "platform/forms/Action.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Messages.h"
+#include "platform/forms/StringGrid.h"
+
+using namespace Forms;
+
+namespace {
+
+// Answers every message box and keeps what it was asked.
+class FormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Application->SetTitle("Программа диагностики");
+        SetMessageAnswer([this](const TMessage& m) {
+            shown.push_back(m);
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageAnswer(nullptr);
+        Application->SetOnIdle(nullptr);
+    }
+    std::vector<TMessage> shown;
+    int answer = idOK;
+};
+
+TEST_F(FormsTest, EscapingFailureShowsItsMessageWithTheTitle)
+{
+    struct Case {
+        std::string message, shown;
+    } cases[] = {
+        {"Невозможно инициализировать порт COM9", "Невозможно инициализировать порт COM9."},
+        {"Ошибка записи в порт.", "Ошибка записи в порт."},
+        {"Невозможно установить параметры порта", "Невозможно установить параметры порта."},
+        {"Invalid data type for 'ECUType'", "Invalid data type for 'ECUType'"},  // a quote lies below
+        {"ends with a blank ", "ends with a blank "},
+        {"ends with a dash-", "ends with a dash-"},
+        {"ends with a slash/", "ends with a slash/."},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        Guard([&] { throw Exception(c.message); });
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Text, c.shown);
+        EXPECT_EQ(shown[0].Caption, "Программа диагностики");
+        EXPECT_EQ(shown[0].Icon, TMsgIcon::Error);
+        EXPECT_EQ(shown[0].Buttons, TMsgButtons::OK);
+    }
+    shown.clear();
+    Guard([] { throw 42; });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, "");
+}
+
+TEST_F(FormsTest, ActionRunsOnlyWhileEnabled)
+{
+    TAction action(nullptr, "Connection");
+    int runs = 0;
+    TAction* sender = nullptr;
+    action.OnExecute = [&](TAction* s) {
+        ++runs;
+        sender = s;
+    };
+    EXPECT_TRUE(action.Execute());
+    EXPECT_EQ(sender, &action);
+    action.SetEnabled(false);
+    EXPECT_FALSE(action.Execute());
+    action.trigger();
+    EXPECT_EQ(runs, 1);
+    action.SetEnabled(true);
+    action.trigger();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(action.Name(), "Connection");
+}
+
+TEST_F(FormsTest, ActionFailureFromQtIsShownNotThrown)
+{
+    TAction action(nullptr, "Failing");
+    action.OnExecute = [](TAction*) { throw Exception("Ошибка чтения из порта."); };
+    action.trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, "Ошибка чтения из порта.");
+    // The program's own call passes the failure on.
+    EXPECT_THROW(action.Execute(), Exception);
+}
+
+TEST_F(FormsTest, UnchangedActionStateSendsNothing)
+{
+    TAction action(nullptr, "Quiet");
+    action.SetCaption("Установить связь");
+    QSignalSpy changed(&action, &QAction::changed);
+    for (int i = 0; i < 3; ++i) {
+        action.SetEnabled(true);
+        action.SetVisible(true);
+        action.SetCaption("Установить связь");
+    }
+    EXPECT_EQ(changed.count(), 0);
+    action.SetEnabled(false);
+    action.SetEnabled(false);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(FormsTest, UnchangedCaptionIsNotAssignedAgain)
+{
+    TDialog dialog(nullptr);
+    QSignalSpy changed(&dialog, &QWidget::windowTitleChanged);
+    dialog.SetCaption("");
+    dialog.SetCaption("Программа диагностики");
+    dialog.SetCaption("Программа диагностики");
+    SetWindowCaption(&dialog, "");
+    SetWindowCaption(&dialog, "");
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(FormsTest, ButtonFollowsItsActionAndExecutesIt)
+{
+    TDialog dialog(nullptr);
+    TAction abort(&dialog, "AbortConnection"), wait(&dialog, "WaitForConnect");
+    abort.SetCaption("Прервать");
+    wait.SetCaption("Подождать");
+    int aborts = 0, waits = 0;
+    abort.OnExecute = [&](TAction*) { ++aborts; };
+    wait.OnExecute = [&](TAction*) { ++waits; };
+    TButton button("Button1", &dialog);
+    button.SetAction(&abort);
+    EXPECT_EQ(button.text().toStdString(), "Прервать");
+    abort.SetEnabled(false);
+    EXPECT_FALSE(button.isEnabled());
+    abort.SetEnabled(true);
+    EXPECT_TRUE(button.isEnabled());
+    abort.SetVisible(false);
+    EXPECT_TRUE(button.isHidden());
+    abort.SetVisible(true);
+    EXPECT_FALSE(button.isHidden());
+    button.click();
+    EXPECT_EQ(aborts, 1);
+    // Binding again replaces the former binding.
+    button.SetAction(&wait);
+    EXPECT_EQ(button.text().toStdString(), "Подождать");
+    abort.SetEnabled(false);
+    EXPECT_TRUE(button.isEnabled());
+    button.click();
+    EXPECT_EQ(aborts, 1);
+    EXPECT_EQ(waits, 1);
+}
+
+TEST_F(FormsTest, ModalResultButtonsAndEscape)
+{
+    TDialog dialog(nullptr);
+    TButton ok("ОК", &dialog), cancel("Отмена", &dialog);
+    ok.ModalResult = mrOk;
+    cancel.ModalResult = mrCancel;
+    struct Case {
+        std::function<void()> act;
+        int result;
+    } cases[] = {
+        {[&] { ok.click(); }, mrOk},
+        {[&] { cancel.click(); }, mrCancel},
+        {[&] { dialog.close(); }, mrCancel},  // the title bar's close box
+        {[&] { dialog.Close(); }, mrCancel},  // link supervision closing it
+        {[&] { QTest::keyClick(&dialog, Qt::Key_Escape); }, mrCancel},
+    };
+    dialog.CancelButton = &cancel;
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, &dialog, c.act);
+        EXPECT_EQ(dialog.ShowModal(), c.result);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+TEST_F(FormsTest, EscapeWithoutCancelButtonDoesNothing)
+{
+    TDialog dialog(nullptr);
+    TButton ok("ОК", &dialog);
+    ok.ModalResult = mrOk;
+    QTimer::singleShot(0, &dialog, [&] {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        ok.click();
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    // Closing a hidden dialog has no effect.
+    dialog.Close();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(FormsTest, ProgrammaticChecksRunTheClickHandler)
+{
+    QWidget parent;
+    TCheckBox box("Стандартный &адаптер", &parent);
+    int boxClicks = 0;
+    box.OnClick = [&](QObject*) { ++boxClicks; };
+    box.SetChecked(true);
+    box.SetChecked(true);
+    box.SetChecked(false);
+    EXPECT_EQ(boxClicks, 2);
+
+    TRadioButton a("BOSCH MP7.0H", &parent), b("BOSCH M1.5.4", &parent);
+    int aClicks = 0, bClicks = 0;
+    a.OnClick = [&](QObject*) { ++aClicks; };
+    b.OnClick = [&](QObject*) { ++bClicks; };
+    a.SetChecked(true);
+    b.SetChecked(true);
+    EXPECT_FALSE(a.Checked());
+    EXPECT_EQ(aClicks, 1);
+    EXPECT_EQ(bClicks, 1);
+    // A group may be left with none selected.
+    b.SetChecked(false);
+    EXPECT_FALSE(a.Checked());
+    EXPECT_FALSE(b.Checked());
+    EXPECT_EQ(bClicks, 1);
+}
+
+TEST_F(FormsTest, UpDownWrapsAndAsksFirst)
+{
+    TUpDown upDown(nullptr);
+    upDown.Min = -128;
+    upDown.Max = 127;
+    upDown.Wrap = true;
+    upDown.SetPosition(127);
+    std::vector<int> asked;
+    bool allow = true;
+    upDown.OnChangingEx = [&](QObject*, bool& allowChange, int newValue, int) {
+        asked.push_back(newValue);
+        allowChange = allow;
+    };
+    upDown.Step(+1);
+    EXPECT_EQ(upDown.Position(), -128);
+    upDown.Step(-1);
+    EXPECT_EQ(upDown.Position(), 127);
+    allow = false;
+    upDown.Step(-1);
+    EXPECT_EQ(upDown.Position(), 127);
+    EXPECT_EQ(asked, (std::vector<int>{-128, 127, 126}));
+}
+
+TEST_F(FormsTest, TimerIntervalIsAtLeastOneMillisecond)
+{
+    TTimer timer(nullptr);
+    EXPECT_FALSE(timer.Enabled());
+    timer.SetInterval(0);
+    EXPECT_EQ(timer.Interval(), 1);
+    timer.SetInterval(-5);
+    EXPECT_EQ(timer.Interval(), 1);
+    timer.SetInterval(300);
+    EXPECT_EQ(timer.Interval(), 300);
+}
+
+TEST_F(FormsTest, TimerFailureIsShownNotThrown)
+{
+    TTimer timer(nullptr);
+    int ticks = 0;
+    timer.OnTimer = [&](QObject*) {
+        ++ticks;
+        timer.SetEnabled(false);
+        throw Exception("Ошибка записи в порт.");
+    };
+    timer.SetInterval(1);
+    timer.SetEnabled(true);
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(ticks, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, "Ошибка записи в порт.");
+}
+
+TEST_F(FormsTest, GridCountsTheHeaderRow)
+{
+    TStringGrid grid(nullptr);
+    grid.SetColCount(3);
+    grid.SetRowCount(2);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.rowCount(), 1);
+    grid.SetCells(0, 0, "Параметр");
+    grid.SetCells(1, 0, "Значение");
+    grid.SetCells(0, 1, "Обороты");
+    grid.SetObjects(0, 1, 42);
+    EXPECT_EQ(grid.horizontalHeaderItem(0)->text().toStdString(), "Параметр");
+    EXPECT_EQ(grid.Cells(0, 0), "Параметр");
+    EXPECT_EQ(grid.Cells(0, 1), "Обороты");
+    EXPECT_EQ(grid.Objects(0, 1), 42);
+    EXPECT_EQ(grid.Objects(1, 1), 0);  // none kept
+    // Outside the grid: empty, and writes change nothing.
+    EXPECT_EQ(grid.Cells(5, 1), "");
+    EXPECT_EQ(grid.Cells(0, 7), "");
+    EXPECT_EQ(grid.Objects(0, 7), 0);
+    grid.SetCells(0, 7, "x");
+    EXPECT_EQ(grid.RowCount(), 2);
+    // Header only.
+    grid.SetRowCount(1);
+    EXPECT_EQ(grid.RowCount(), 1);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Cells(0, 1), "");
+    grid.SetRowCount(0);
+    EXPECT_EQ(grid.RowCount(), 1);
+    // Growing keeps what was there.
+    grid.SetRowCount(3);
+    grid.SetCells(2, 2, "об/мин");
+    grid.SetColCount(2);
+    grid.SetColCount(3);
+    EXPECT_EQ(grid.Cells(0, 0), "Параметр");
+    EXPECT_EQ(grid.Cells(2, 2), "");
+    grid.Tag = 4;
+    EXPECT_EQ(grid.Tag, 4);
+}
+
+TEST_F(FormsTest, GridSelectCellComesBeforeTheMove)
+{
+    TStringGrid grid(nullptr);
+    grid.SetColCount(2);
+    grid.SetRowCount(5);
+    EXPECT_EQ(grid.Row(), 1);
+    struct Move {
+        int fromCol, fromRow, toCol, toRow;
+    };
+    std::vector<Move> moves;
+    bool allow = true;
+    grid.OnSelectCell = [&](QObject*, int col, int row, bool& canSelect) {
+        moves.push_back({grid.Col(), grid.Row(), col, row});
+        canSelect = allow;
+    };
+    grid.SetRow(3);
+    EXPECT_EQ(grid.Row(), 3);
+    grid.SetCol(1);  // the other cell of the same row
+    allow = false;
+    grid.SetRow(4);
+    EXPECT_EQ(grid.Row(), 3);
+    ASSERT_EQ(moves.size(), 3u);
+    EXPECT_EQ(moves[0].fromRow, 1);
+    EXPECT_EQ(moves[0].toRow, 3);
+    EXPECT_EQ(moves[1].fromCol, 0);
+    EXPECT_EQ(moves[1].toCol, 1);
+    EXPECT_EQ(moves[1].toRow, 3);
+    EXPECT_EQ(moves[2].toRow, 4);
+    // Shrinking below the selected row moves the selection into the grid.
+    grid.SetRowCount(2);
+    EXPECT_EQ(grid.Row(), 1);
+}
+
+TEST_F(FormsTest, MessageBoxesGoThroughTheSeamWithTheTitle)
+{
+    answer = idNo;
+    EXPECT_EQ(MessageBox("Очистить?", TMsgIcon::Warning, TMsgButtons::YesNo), idNo);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Caption, "Программа диагностики");
+    EXPECT_EQ(shown[0].Text, "Очистить?");
+    EXPECT_EQ(shown[0].Icon, TMsgIcon::Warning);
+    EXPECT_EQ(shown[0].Buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(DisplayText("строка 1\n\rстрока 2\r\nстрока 3\rконец"), "строка 1\nстрока 2\nстрока 3\nконец");
+}
+
+TEST_F(FormsTest, RealMessageBoxShowsPlainText)
+{
+    SetMessageAnswer(nullptr);
+    std::string caption;
+    Qt::TextFormat format = Qt::AutoText;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle().toStdString();
+        format = box->textFormat();
+        text = box->text();
+        box->buttons().front()->click();
+    });
+    EXPECT_EQ(MessageBox("<b>VIN</b>\n\rXTA", TMsgIcon::Information), idOK);
+    EXPECT_EQ(caption, "Программа диагностики");
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(text.toStdString(), "<b>VIN</b>\nXTA");
+}
+
+TEST_F(FormsTest, LabelsNeverReadMarkup)
+{
+    TLabel label("<i>IOname</i>", nullptr);
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_EQ(label.Caption(), "<i>IOname</i>");
+}
+
+TEST_F(FormsTest, IdleHandlerRunsWhenTheLoopWaits)
+{
+    int calls = 0;
+    Application->SetOnIdle([&](QObject* sender, bool& done) {
+        EXPECT_EQ(sender, nullptr);
+        EXPECT_TRUE(done);
+        ++calls;
+    });
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_GT(calls, 0);
+    int before = calls;
+    Application->DoIdle();
+    EXPECT_EQ(calls, before + 1);
+}
+
+TEST_F(FormsTest, IdleHandlerIsNotReenteredByItsOwnMessageBox)
+{
+    int calls = 0;
+    SetMessageAnswer([&](const TMessage&) {
+        Application->DoIdle();  // what the nested loop of a real box would do
+        return idOK;
+    });
+    Application->SetOnIdle([&](QObject*, bool&) {
+        ++calls;
+        throw Exception("Сбой");
+    });
+    Application->DoIdle();
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The eight dialogs as the program creates them: caption, border, size and the components the
+// commands address; F1 on the options' controls.
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/forms/Help.h"
+#include "tests/ui/ProgramFixture.h"
+#include "ui/About.h"
+#include "ui/CODlg.h"
+#include "ui/IOControlDlg.h"
+#include "ui/IdleSpeed.h"
+#include "ui/MoreDTC.h"
+#include "ui/Options.h"
+#include "ui/WaitDlg.h"
+#include "ui/WriteDataDlg.h"
+
+namespace {
+
+using DialogsTest = ProgramTest;
+
+TEST_F(DialogsTest, CaptionsAndClientAreas)
+{
+    Start();
+    struct Case {
+        Forms::TDialog* dialog;
+        std::string caption;
+        QSize size;
+    } cases[] = {
+        {About::AboutForm, "О программе", {289, 224}},
+        {Options::OptionsForm, "Настройки", {265, 172}},
+        {IdleSpeed::IdleForm, "", {307, 176}},
+        {WriteDataDlg::WriteDataForm, "Запись параметров идентификации", {316, 176}},
+        {IOControlDlg::IOForm, "Прямое управление", {260, 90}},
+        {CODlg::COForm, "Регулирвка CO", {181, 99}},
+        {WaitDlg::WaitForm, "", {262, 111}},
+        {MoreDTC::DetailForm, "Дополнительная информация", {297, 163}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.dialog, nullptr);
+        SCOPED_TRACE(c.dialog->objectName().toStdString());
+        EXPECT_EQ(c.dialog->Caption(), c.caption);
+        // The designed client area, larger only where this machine's fonts need the room; a
+        // fixed dialog border.
+        EXPECT_GE(c.dialog->width(), c.size.width());
+        EXPECT_GE(c.dialog->height(), c.size.height());
+        EXPECT_LE(c.dialog->width(), c.size.width() * 5 / 4);
+        EXPECT_EQ(c.dialog->minimumSize(), c.dialog->size());
+        EXPECT_EQ(c.dialog->maximumSize(), c.dialog->size());
+        EXPECT_FALSE(c.dialog->isVisible());
+    }
+    EXPECT_TRUE(WaitDlg::WaitForm->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(DialogsTest, ComponentsTheCommandsAddress)
+{
+    Start();
+    auto* o = Options::OptionsForm;
+    EXPECT_EQ(o->PageControl1->count(), 3);
+    EXPECT_EQ(o->PageControl1->tabText(0).toStdString(), "Подключение");
+    EXPECT_EQ(o->PageControl1->tabText(1).toStdString(), "Идентификация");
+    EXPECT_EQ(o->PageControl1->tabText(2).toStdString(), "Прочие");
+    EXPECT_EQ(o->PageControl1->currentWidget(), o->TabSheet1);
+    EXPECT_TRUE(o->PortName->isEditable());
+    EXPECT_EQ(o->PortName->currentText().toStdString(), "COM1");
+    EXPECT_EQ(o->PortName->count(), 4);
+    EXPECT_EQ(o->PortName->toolTip().toStdString(), "Имя последоватеного порта");
+    EXPECT_EQ(o->NormalAdapter->text().toStdString(), "Стандартный &адаптер");
+    EXPECT_EQ(o->RTS->text().toStdString(), "Сигнал &RTS");
+    EXPECT_EQ(o->DTR->text().toStdString(), "Сигнал &DTR");
+    EXPECT_EQ(o->ECUTypes->title().toStdString(), "Тип контроллера");
+    EXPECT_EQ(o->CONorms->title().toStdString(), "Нормы токсичности");
+    EXPECT_EQ(o->J5->text().toStdString(), "Январь 5.х");
+    EXPECT_EQ(o->InquireInterval->singleStep(), 50);
+    EXPECT_EQ(o->InquireInterval->maximum(), 1000);
+    EXPECT_EQ(o->AutoConnect->text().toStdString(), "Устанавливать связь автоматически");
+    EXPECT_EQ(o->ShowWaitBox->text().toStdString(), "Уведомление об отсутствии связи");
+    EXPECT_EQ(o->Button1->ModalResult, Forms::mrOk);
+    EXPECT_TRUE(o->Button1->isDefault());
+    EXPECT_EQ(o->CancelButton, o->Button2);
+
+    auto* w = WriteDataDlg::WriteDataForm;
+    EXPECT_EQ(w->VIN->maxLength(), 19);
+    EXPECT_EQ(w->RepairShopCode->maxLength(), 7);
+    EXPECT_EQ(w->BodySN->maxLength(), 7);
+    EXPECT_EQ(w->EngineSN->maxLength(), 7);
+    EXPECT_EQ(w->Manufactured->maxLength(), 10);
+    EXPECT_EQ(w->Label5->Caption(), "Дата выпуска автомобиля");
+    EXPECT_EQ(w->OKButton->ModalResult, Forms::mrOk);
+
+    auto* co = CODlg::COForm;
+    EXPECT_EQ(co->UpDown->Min, -128);
+    EXPECT_EQ(co->UpDown->Max, 127);
+    EXPECT_TRUE(co->UpDown->Wrap);
+    EXPECT_EQ(co->COVal->text().toStdString(), "0");
+    EXPECT_TRUE(co->COVal->isReadOnly());
+    EXPECT_EQ(co->Label1->Caption(), "Текущее значение: ");
+
+    auto* idle = IdleSpeed::IdleForm;
+    EXPECT_EQ(idle->IdleSpeedInc->maximum(), 20);
+    EXPECT_EQ(idle->IdleSpeed->value(), 850);
+    EXPECT_EQ(idle->ChangeAction, nullptr);
+    EXPECT_EQ(idle->Button2->text().toStdString(), "Завершить тест");
+    EXPECT_EQ(idle->Label3->Caption(), "Количество шагов регулатора ХХ");
+
+    auto* io = IOControlDlg::IOForm;
+    EXPECT_EQ(io->IOname->Caption(), "IOname");
+    EXPECT_EQ(io->CurrentState->Caption(), "вкл.");
+    EXPECT_EQ(io->Button4->text().toStdString(), "Завершить");
+
+    EXPECT_EQ(About::AboutForm->Label7->Caption(), "Версия 1.2.0.1");
+    EXPECT_EQ(About::AboutForm->Label2->Caption(), "Доступная память:");
+    EXPECT_EQ(MoreDTC::DetailForm->Button1->text().toStdString(), "Закрыть");
+    EXPECT_EQ(MoreDTC::DetailForm->CancelButton, MoreDTC::DetailForm->Button1);
+    EXPECT_EQ(WaitDlg::WaitForm->Button3->text().toStdString(), "Справка");
+    EXPECT_EQ(WaitDlg::WaitForm->CancelButton, nullptr);
+}
+
+TEST_F(DialogsTest, F1InTheOptionsOpensTheFocusedControlsTopic)
+{
+    Start();
+    auto* o = Options::OptionsForm;
+    struct Case {
+        QWidget* control;
+        int page;
+        int context;
+    } cases[] = {
+        {o->PortName, 0, 200}, {o->NormalAdapter, 0, 201}, {o->RTS, 0, 202}, {o->DTR, 0, 203},
+        {o->InquireInterval, 2, 204}, {o->AutoConnect, 2, 205}, {o->ShowWaitBox, 2, 206},
+    };
+    std::vector<std::string> pages;
+    QTimer::singleShot(0, o, [&] {
+        for (const auto& c : cases) {
+            o->PageControl1->setCurrentIndex(c.page);
+            c.control->setFocus();
+            QTest::keyClick(c.control, Qt::Key_F1);
+            pages.push_back(Help::CurrentPage());
+        }
+        o->Button2->click();
+    });
+    EXPECT_EQ(o->ShowModal(), Forms::mrCancel);
+    ASSERT_EQ(pages.size(), std::size(cases));
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(pages[i], std::string(ZORVAT_HELP_DIR) + "/" + std::to_string(cases[i].context) + ".html");
+}
+
+}  // namespace

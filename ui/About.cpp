@@ -1,0 +1,62 @@
+#include "ui/About.h"
+
+#include <algorithm>
+
+#include "ui/Images.h"
+
+namespace About {
+
+TAboutForm* AboutForm = nullptr;
+
+TAboutForm::TAboutForm(QWidget* Parent) : Forms::TDialog(Parent)
+{
+    setObjectName(QStringLiteral("AboutForm"));
+    SetCaption("О программе");
+    SetClientSize(289, 224);
+
+    Image1 = new QLabel(this);
+    Image1->setGeometry(8, 12, 32, 32);
+    Image1->setPixmap(QPixmap::fromImage(Images::ProgramPicture(32)));
+
+    Label1 = new Forms::TLabel("Программа диагностики", this);
+    Label1->setGeometry(52, 8, 189, 41);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+
+    Label7 = new Forms::TLabel("Версия 1.2.0.1", this);
+    Label7->move(52, 52);
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    Bevel1->setGeometry(52, 148, 233, 2);
+
+    WinInfo = new Forms::TLabel("", this);
+    WinInfo->setGeometry(52, 156, 233, 16);
+    Label2 = new Forms::TLabel("Доступная память:", this);
+    Label2->move(52, 172);
+    Label2->adjustSize();
+    PhysMem = new Forms::TLabel("", this);
+    int memoryLeft = std::max(156, Label2->geometry().right() + 4);
+    PhysMem->setGeometry(memoryLeft, 172, 285 - memoryLeft, 16);
+
+    Button1 = new Forms::TButton("ОК", this);
+    Button1->setGeometry(52, 192, 75, 25);
+    Button1->setDefault(true);
+    Button1->ModalResult = Forms::mrOk;
+}
+
+TAboutForm::~TAboutForm()
+{
+    if (AboutForm == this)
+        AboutForm = nullptr;
+}
+
+void TAboutForm::FormCreate() { ShowSystemInfo(); }
+
+void TAboutForm::ShowSystemInfo() {}
+
+}  // namespace About

@@ -1,0 +1,55 @@
+#include "ui/CODlg.h"
+
+#include <algorithm>
+
+namespace CODlg {
+
+TCOForm* COForm = nullptr;
+
+TCOForm::TCOForm(QWidget* Parent) : Forms::TDialog(Parent)
+{
+    setObjectName(QStringLiteral("COForm"));
+    SetCaption("Регулирвка CO");
+    SetClientSize(181, 99);
+
+    Label1 = new Forms::TLabel("Текущее значение: ", this);
+    Label1->move(8, 8);
+    Label1->adjustSize();
+    CurrentCO = new Forms::TLabel("", this);
+    CurrentCO->setGeometry(std::max(112, Label1->geometry().right() + 2), 8, 60, Label1->height());
+    Label3 = new Forms::TLabel("Новое значение", this);
+    Label3->move(8, 36);
+    Label3->adjustSize();
+    COVal = new QLineEdit(QStringLiteral("0"), this);
+    COVal->setGeometry(112, 32, 37, 21);
+    COVal->setReadOnly(true);
+    COVal->setFocusPolicy(Qt::NoFocus);
+    UpDown = new Forms::TUpDown(this);
+    UpDown->setGeometry(149, 32, 16, 21);
+    UpDown->Min = -128;
+    UpDown->Max = 127;
+    UpDown->Wrap = true;
+    UpDown->SetPosition(0);
+    Button1 = new Forms::TButton("ОК", this);
+    Button1->setGeometry(8, 68, 75, 25);
+    Button1->setDefault(true);
+    Button1->ModalResult = Forms::mrOk;
+    Button2 = new Forms::TButton("Отмена", this);
+    Button2->setGeometry(96, 68, 75, 25);
+    Button2->ModalResult = Forms::mrCancel;
+    CancelButton = Button2;
+
+    UpDown->OnChangingEx = [this](QObject* sender, bool& allow, int value, int direction) {
+        UpDownChangingEx(sender, allow, value, direction);
+    };
+}
+
+TCOForm::~TCOForm()
+{
+    if (COForm == this)
+        COForm = nullptr;
+}
+
+void TCOForm::UpDownChangingEx(QObject*, bool&, int, int) {}
+
+}  // namespace CODlg

@@ -1,0 +1,30 @@
+#pragma once
+// The CO trimming dialog: the current correction and a new value chosen with an up-down.
+#include <QLineEdit>
+
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+
+namespace CODlg {
+
+class TCOForm : public Forms::TDialog {
+    Q_OBJECT
+public:
+    explicit TCOForm(QWidget* Parent);
+    ~TCOForm() override;
+
+    // The up-down is about to take NewValue.
+    void UpDownChangingEx(QObject* Sender, bool& AllowChange, int NewValue, int Direction);
+
+    Forms::TLabel* Label1;
+    Forms::TLabel* CurrentCO;
+    Forms::TLabel* Label3;
+    QLineEdit* COVal;
+    Forms::TUpDown* UpDown;
+    Forms::TButton* Button1;
+    Forms::TButton* Button2;
+};
+
+extern TCOForm* COForm;
+
+}  // namespace CODlg

@@ -1,0 +1,309 @@
+#pragma once
+// The main window: tool bar, grid, status bar, menus, timer, save dialog and the action list
+// with every command and polling step; the session state that every command reads and writes;
+// program start, settings, the timer tick. The handlers of the commands are defined in the
+// files of their concerns.
+#include <QMainWindow>
+
+#include <cstdint>
+#include <string>
+
+#include "model/EngineParam.h"
+#include "platform/Clock.h"
+#include "platform/forms/Action.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/SaveDialog.h"
+#include "platform/forms/StringGrid.h"
+
+class QMenu;
+class QToolBar;
+
+namespace Main {
+
+// View codes, kept in DataGrid.Tag.
+constexpr int gvNone = 0;
+constexpr int gvIdentification = 1;
+constexpr int gvTroubleCodes = 2;
+constexpr int gvEngineParams = 3;
+constexpr int gvADCChannels = 4;
+constexpr int gvCurrentTroubleCodes = 6;
+
+// ECU types (FECUType).
+constexpr std::uint8_t etUnknown = 0;
+constexpr std::uint8_t etBoschM154 = 1;
+constexpr std::uint8_t etBoschMP7 = 2;
+constexpr std::uint8_t etJanuary5 = 3;
+
+// Window states as the settings store them.
+constexpr int wsNormal = 0;
+constexpr int wsMinimized = 1;
+constexpr int wsMaximized = 2;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* Parent = nullptr);
+    // Runs FormDestroy.
+    ~TMainForm() override;
+
+    // ---- Start, close, timer
+    void FormCreate();
+    // Saves the settings and closes the help window; a failed save is shown and the window
+    // closes all the same.
+    void FormClose();
+    // Ends a running session and closes the port.
+    void FormDestroy();
+    void N4Click(QObject* Sender);
+    void InquireTimerTimer(QObject* Sender);
+    void ApplyECUType();
+    void EnforceMinInterval();
+    // Closes FPort when one is open; FPort is -1 at once.
+    void ClosePort();
+    // The application's idle handler.
+    void ApplicationIdle(QObject* Sender, bool& Done);
+
+    // ---- Settings
+    void LoadSettings();
+    void SaveSettings();
+
+    // The window's caption; assigning an unchanged one costs nothing.
+    std::string Caption() const { return windowTitle().toStdString(); }
+    void SetCaption(const std::string& Caption);
+
+    // ---- Window placement as the settings keep it. Width and Height are those of the
+    // client area; Left and Top those of the frame.
+    enum TPosition { poDesigned, poScreenCenter };
+    TPosition Position = poScreenCenter;
+    int Left() const { return x(); }
+    int Top() const { return y(); }
+    int Width() const { return width(); }
+    int Height() const { return height(); }
+    void SetLeft(int Value) { move(Value, y()); }
+    void SetTop(int Value) { move(x(), Value); }
+    void SetWidth(int Value) { resize(Value, height()); }
+    void SetHeight(int Value) { resize(width(), Value); }
+    int WindowState() const;
+    void SetWindowState(int State);
+
+    // ---- Grid and save dialog events
+    void DataGridSelectCell(QObject* Sender, int ACol, int ARow, bool& CanSelect);
+    void SaveDialogTypeChange(QObject* Sender);
+
+    // ---- Action handlers
+    // Session and link
+    void StartCommunicationExecute(Forms::TAction* Sender);
+    void TesterPresentExecute(Forms::TAction* Sender);
+    void StopCommunicationExecute(Forms::TAction* Sender);
+    void ConnectionExecute(Forms::TAction* Sender);
+    void ECUDetectExecute(Forms::TAction* Sender);
+    void AbortConnectionExecute(Forms::TAction* Sender);
+    void WaitForConnectExecute(Forms::TAction* Sender);
+    // Identification
+    void ReadECUIdentificationExecute(Forms::TAction* Sender);
+    void WriteDataByLocalIDExecute(Forms::TAction* Sender);
+    // Trouble codes
+    void readDTCByStatusExecute(Forms::TAction* Sender);
+    void GetDTCodesExecute(Forms::TAction* Sender);
+    void clearDiagnosticInformationExecute(Forms::TAction* Sender);
+    void ConditionDTCExecute(Forms::TAction* Sender);
+    void DiagnosticCardExecute(Forms::TAction* Sender);
+    void ReadCurrentDTCodesExecute(Forms::TAction* Sender);
+    void GetCurrentDTCExecute(Forms::TAction* Sender);
+    // Engine parameters and recording
+    void InquireEngineParamsExecute(Forms::TAction* Sender);
+    void ReadDataByLocalIDExecute(Forms::TAction* Sender);
+    void StartRecordingExecute(Forms::TAction* Sender);
+    void StopRecordingExecute(Forms::TAction* Sender);
+    void SaveDataLinesToFileExecute(Forms::TAction* Sender);
+    // ADC channels
+    void InquireADCExecute(Forms::TAction* Sender);
+    void Read154ADCExecute(Forms::TAction* Sender);
+    void BattaryVoltageExecute(Forms::TAction* Sender);
+    void AirTemperatureSensorExecute(Forms::TAction* Sender);
+    void EngineTemperatureExecute(Forms::TAction* Sender);
+    void AirMassExecute(Forms::TAction* Sender);
+    void ThrottlePositionExecute(Forms::TAction* Sender);
+    void LambdaSensorExecute(Forms::TAction* Sender);
+    void LambdaSensorAfterCatExecute(Forms::TAction* Sender);
+    void KnockControlExecute(Forms::TAction* Sender);
+    void LSensorHeatingUpstreamExecute(Forms::TAction* Sender);
+    void LSensorHeatingDownstreamExecute(Forms::TAction* Sender);
+    void AcselerationSensorExecute(Forms::TAction* Sender);
+    // Actuator tests and I/O control
+    void Injector1testExecute(Forms::TAction* Sender);
+    void Injector2testExecute(Forms::TAction* Sender);
+    void Injector3testExecute(Forms::TAction* Sender);
+    void Injector4testExecute(Forms::TAction* Sender);
+    void Ignition14Execute(Forms::TAction* Sender);
+    void Ignition23Execute(Forms::TAction* Sender);
+    void FuelPumpRelayExecute(Forms::TAction* Sender);
+    void CoolingSytemFanRelayExecute(Forms::TAction* Sender);
+    void AirConditionRelayExecute(Forms::TAction* Sender);
+    void MalfunctionIndicationLampExecute(Forms::TAction* Sender);
+    void CanisterPurgeValveExecute(Forms::TAction* Sender);
+    void RelayCoolingFan2Execute(Forms::TAction* Sender);
+    void EGRValveExecute(Forms::TAction* Sender);
+    void StateOnExecute(Forms::TAction* Sender);
+    void StateOffExecute(Forms::TAction* Sender);
+    void ReportCurrentStateExecute(Forms::TAction* Sender);
+    // ECU reset
+    void ECUResetExecute(Forms::TAction* Sender);
+    void ClearLearningExecute(Forms::TAction* Sender);
+    // Engine speed and idle air
+    void EngineSpeedTestExecute(Forms::TAction* Sender);
+    void IdleMotorControlExecute(Forms::TAction* Sender);
+    void SetIdleSpeedExecute(Forms::TAction* Sender);
+    void GetIdleSpeedExecute(Forms::TAction* Sender);
+    void SetIdleRegPosExecute(Forms::TAction* Sender);
+    // Idle-regulator test
+    void IdleRegTestExecute(Forms::TAction* Sender);
+    void IdleRegTestResultExecute(Forms::TAction* Sender);
+    // CO trimming
+    void COTrimmingExecute(Forms::TAction* Sender);
+    // Adapter test
+    void AdapterTestExecute(Forms::TAction* Sender);
+    // Dialogs and help
+    void showAboutExecute(Forms::TAction* Sender);
+    void ShowOptionsExecute(Forms::TAction* Sender);
+    void HelpContentsExecute(Forms::TAction* Sender);
+
+    // ---- Components
+    QToolBar* ToolBar1 = nullptr;
+    Forms::TStringGrid* DataGrid = nullptr;
+    Forms::TStatusBar* StatusBar = nullptr;
+    Forms::TTimer* InquireTimer = nullptr;
+    Forms::TSaveDialog* SaveDialog = nullptr;
+    Forms::TImageList ColorImages;
+    Forms::TImageList GreyImages;
+    Forms::TImageList DisabledImages;
+    QMenu* DTCPopupMenu = nullptr;
+    QMenu* DiagnosticsMenu = nullptr;
+    QMenu* IOTestSubMenu = nullptr;
+    QMenu* ServiceMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QAction* N4 = nullptr;   // "Выход"
+    QAction* N18 = nullptr;  // separator before the idle tests, hidden at address 0x11
+    Forms::TActionList Actions;
+
+    // ---- Actions, in the design order of the action list
+    Forms::TAction* StartCommunication = nullptr;
+    Forms::TAction* TesterPresent = nullptr;
+    Forms::TAction* StopCommunication = nullptr;
+    Forms::TAction* ReadECUIdentification = nullptr;
+    Forms::TAction* ECUReset = nullptr;
+    Forms::TAction* clearDiagnosticInformation = nullptr;
+    Forms::TAction* readDTCByStatus = nullptr;
+    Forms::TAction* GetDTCodes = nullptr;
+    Forms::TAction* ReadDataByLocalID = nullptr;
+    Forms::TAction* InquireEngineParams = nullptr;
+    Forms::TAction* IdleRegTest = nullptr;
+    Forms::TAction* IdleRegTestResult = nullptr;
+    Forms::TAction* Injector1test = nullptr;
+    Forms::TAction* Injector2test = nullptr;
+    Forms::TAction* Injector3test = nullptr;
+    Forms::TAction* Injector4test = nullptr;
+    Forms::TAction* AdapterTest = nullptr;
+    Forms::TAction* showAbout = nullptr;
+    Forms::TAction* ShowOptions = nullptr;
+    Forms::TAction* ClearLearning = nullptr;
+    Forms::TAction* Ignition14 = nullptr;
+    Forms::TAction* Ignition23 = nullptr;
+    Forms::TAction* BattaryVoltage = nullptr;
+    Forms::TAction* EngineTemperature = nullptr;
+    Forms::TAction* AirMass = nullptr;
+    Forms::TAction* ThrottlePosition = nullptr;
+    Forms::TAction* LambdaSensor = nullptr;
+    Forms::TAction* LambdaSensorAfterCat = nullptr;
+    Forms::TAction* KnockControl = nullptr;
+    Forms::TAction* InquireADC = nullptr;
+    Forms::TAction* EngineSpeedTest = nullptr;
+    Forms::TAction* SetIdleSpeed = nullptr;
+    Forms::TAction* GetIdleSpeed = nullptr;
+    Forms::TAction* AbortConnection = nullptr;
+    Forms::TAction* Read154ADC = nullptr;
+    Forms::TAction* FuelPumpRelay = nullptr;
+    Forms::TAction* CoolingSytemFanRelay = nullptr;
+    Forms::TAction* AirConditionRelay = nullptr;
+    Forms::TAction* MalfunctionIndicationLamp = nullptr;
+    Forms::TAction* CanisterPurgeValve = nullptr;
+    Forms::TAction* ECUDetect = nullptr;
+    Forms::TAction* WriteDataByLocalID = nullptr;
+    Forms::TAction* StateOn = nullptr;
+    Forms::TAction* StateOff = nullptr;
+    Forms::TAction* ReportCurrentState = nullptr;
+    Forms::TAction* COTrimming = nullptr;
+    Forms::TAction* SetIdleRegPos = nullptr;
+    Forms::TAction* IdleMotorControl = nullptr;
+    Forms::TAction* ReadCurrentDTCodes = nullptr;
+    Forms::TAction* ConditionDTC = nullptr;
+    Forms::TAction* Connection = nullptr;
+    Forms::TAction* DiagnosticCard = nullptr;
+    Forms::TAction* SaveDataLinesToFile = nullptr;
+    Forms::TAction* HelpContents = nullptr;
+    Forms::TAction* WaitForConnect = nullptr;
+    Forms::TAction* GetCurrentDTC = nullptr;
+    Forms::TAction* AirTemperatureSensor = nullptr;
+    Forms::TAction* AcselerationSensor = nullptr;
+    Forms::TAction* LSensorHeatingUpstream = nullptr;
+    Forms::TAction* LSensorHeatingDownstream = nullptr;
+    Forms::TAction* RelayCoolingFan2 = nullptr;
+    Forms::TAction* EGRValve = nullptr;
+    Forms::TAction* StartRecording = nullptr;
+    Forms::TAction* StopRecording = nullptr;
+
+    // ---- Session state
+    std::string FPortName;  // at most 7 characters
+    int FPort = -1;         // -1: no port open
+    Forms::TAction* FNextAction = nullptr;
+    std::int32_t FLastResult = 0;
+    Clock::Millis FLastRequestTime = 0;  // readings of the monotonic clock
+    Clock::Millis FLinkTime = 0;
+    std::int32_t FRecordCount = 0;
+    std::uint8_t FECUType = 0;
+    EngineParam::TSoftwareId FECUSoftwareId;
+    bool FDetecting = false;
+    bool FRTS = false;
+    bool FDTR = false;
+    std::int32_t FFailCount = 0;
+    bool FConnected = false;
+    std::int32_t FLinkTimeout = 0;
+    bool FIdleTestRunning = false;
+    bool FAutoConnect = false;
+    bool FShowWaitBox = false;
+    bool FRecording = false;
+
+    // The description of one action of the list, as the window is built from it.
+    struct TActionSpec {
+        Forms::TAction* TMainForm::*Member;
+        const char* Name;
+        const char* Category;
+        const char* Caption;
+        const char* ShortCut;
+        int HelpContext;
+        const char* Hint;
+        int ImageIndex;
+        void (TMainForm::*Handler)(Forms::TAction*);
+    };
+    static const TActionSpec ActionSpecs[];
+    static const int ActionCount;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    QMenu* createPopupMenu() override { return nullptr; }
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    bool FShownOnce = false;
+    bool FIdleInstalled = false;
+    bool FDestroyed = false;
+};
+
+extern TMainForm* MainForm;
+
+// The first Count characters of a UTF-8 text (a shorter text whole).
+std::string FirstCharacters(const std::string& Text, std::size_t Count);
+
+}  // namespace Main

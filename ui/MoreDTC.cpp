@@ -1,0 +1,30 @@
+#include "ui/MoreDTC.h"
+
+namespace MoreDTC {
+
+TDetailForm* DetailForm = nullptr;
+
+TDetailForm::TDetailForm(QWidget* Parent) : Forms::TDialog(Parent)
+{
+    setObjectName(QStringLiteral("DetailForm"));
+    SetCaption("Дополнительная информация");
+    SetClientSize(297, 163);
+
+    Button1 = new Forms::TButton("Закрыть", this);
+    Button1->setGeometry(111, 132, 75, 25);
+    Button1->ModalResult = Forms::mrCancel;
+    CancelButton = Button1;
+    // Created after the button, which comes first in the tab order.
+    InfoBox = new QPlainTextEdit(this);
+    InfoBox->setGeometry(4, 4, 289, 117);
+    InfoBox->setReadOnly(true);
+    InfoBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+TDetailForm::~TDetailForm()
+{
+    if (DetailForm == this)
+        DetailForm = nullptr;
+}
+
+}  // namespace MoreDTC

@@ -1,0 +1,39 @@
+#include "ui/WaitDlg.h"
+
+namespace WaitDlg {
+
+TWaitForm* WaitForm = nullptr;
+
+TWaitForm::TWaitForm(QWidget* Parent) : Forms::TDialog(Parent)
+{
+    setObjectName(QStringLiteral("WaitForm"));
+    SetClientSize(262, 111);
+    SetStayOnTop(true);
+
+    MessageLabel = new Forms::TLabel("", this);
+    MessageLabel->setGeometry(12, 12, 237, 33);
+    MessageLabel->setWordWrap(true);
+    MessageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Button1 = new Forms::TButton("Прервать", this);
+    Button2 = new Forms::TButton("Подождать", this);
+    Button3 = new Forms::TButton("Справка", this);
+    int left = 8;
+    for (auto* b : {Button1, Button2, Button3}) {
+        b->setGeometry(left, 78, 75, 25);
+        left += 87;
+    }
+    Button3->OnClick = [this](QObject* sender) { Button3Click(sender); };
+}
+
+TWaitForm::~TWaitForm()
+{
+    if (WaitForm == this)
+        WaitForm = nullptr;
+}
+
+void TWaitForm::FormCreate() {}
+
+void TWaitForm::Button3Click(QObject*) {}
+
+}  // namespace WaitDlg
