@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "link/Comm.h"
 #include "model/EngineParam.h"
 #include "platform/Clock.h"
 #include "platform/forms/Action.h"
@@ -84,6 +85,20 @@ public:
     void SetHeight(int Value) { resize(width(), Value); }
     int WindowState() const;
     void SetWindowState(int State);
+
+    // ---- The gateway of every request to the ECU
+    // Sends the request in Buffer and leaves the answer's data in it; FLastResult holds the
+    // result. Keeps the spacing at address 0x10 and the link bookkeeping. A port failure
+    // empties Buffer, resets the session (the timer stays off) and passes on.
+    void ExecuteRequest(Comm::TBuffer& Buffer);
+    bool RequestSucceeded() const { return FLastResult == Comm::erOk; }
+    // Milliseconds from FLinkTime to FLastRequestTime.
+    int NoResponseTime() const;
+    // Timer off, not connected, not detecting, wait box closed, no failures, no view, no
+    // result. The pending action and the ECU address stay.
+    void ResetSession();
+    // The pending action for the open view after a reconnection.
+    void ResumeView();
 
     // ---- Grid and save dialog events
     void DataGridSelectCell(QObject* Sender, int ACol, int ARow, bool& CanSelect);

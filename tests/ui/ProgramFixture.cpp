@@ -35,6 +35,8 @@ void ProgramTest::TearDown()
     TRegistry::SetBeforeReplaceHook(nullptr);
     Help::Quit();
     Forms::SetMessageAnswer(nullptr);
+    onLine.reset();
+    ecu.reset();
     line.reset();
     fs::remove_all(home);
 }
@@ -102,4 +104,23 @@ std::vector<std::string> ProgramTest::MessageTexts() const
     for (const auto& m : messages)
         texts.push_back(m.Text);
     return texts;
+}
+
+Sim::VirtualECU& ProgramTest::PlugECU(Sim::TVariant Variant)
+{
+    onLine.reset();
+    ecu = std::make_unique<Sim::VirtualECU>(Variant);
+    onLine = std::make_unique<Sim::ECUOnLine>(*line, *ecu);
+    return *ecu;
+}
+
+void ProgramTest::Connect()
+{
+    Main::TMainForm* form = Form();
+    Comm::WakeUpPending = true;
+    Comm::TBuffer buffer{0x81};
+    form->ExecuteRequest(buffer);
+    ASSERT_EQ(form->FLastResult, Comm::erOk) << "the ECU on the line did not answer 81";
+    form->FConnected = true;
+    form->FNextAction = form->TesterPresent;
 }

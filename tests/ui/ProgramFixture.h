@@ -11,6 +11,7 @@
 
 #include "platform/forms/Messages.h"
 #include "tests/support/SimulatedLine.h"
+#include "tests/support/VirtualECU.h"
 #include "ui/Main.h"
 
 class ProgramTest : public ::testing::Test {
@@ -33,10 +34,18 @@ protected:
     void Quit();
     void DestroyForms();
 
+    // Puts a virtual ECU of this variant on the line (replacing one put there before).
+    Sim::VirtualECU& PlugECU(Sim::TVariant Variant);
+    // Establishes a diagnostic session with the ECU on the line, as a successful connection
+    // leaves it: connected, TesterPresent pending, the timer running.
+    void Connect();
+
     Main::TMainForm* Form() const { return Main::MainForm; }
     std::vector<std::string> MessageTexts() const;
 
     std::unique_ptr<Sim::Line> line;
+    std::unique_ptr<Sim::VirtualECU> ecu;
+    std::unique_ptr<Sim::ECUOnLine> onLine;
     std::vector<Forms::TMessage> messages;
     int answer = Forms::idOK;
     std::string home;
