@@ -29,6 +29,12 @@ constexpr int gvEngineParams = 3;
 constexpr int gvADCChannels = 4;
 constexpr int gvCurrentTroubleCodes = 6;
 
+// What the number kept with column 0 of a grid row stands for (the grid's object kind).
+constexpr int rkNone = 0;
+constexpr int rkRecordIndex = 1;    // index of a record of Params or ADCParams
+constexpr int rkChannelAction = 2;  // a channel action of the ADC view at address 0x11
+constexpr int rkCodeValue = 3;      // a trouble code's value
+
 // ECU types (FECUType).
 constexpr std::uint8_t etUnknown = 0;
 constexpr std::uint8_t etBoschM154 = 1;

@@ -107,13 +107,22 @@ std::intptr_t TStringGrid::Objects(int ACol, int ARow) const
     return cell ? static_cast<std::intptr_t>(cell->data(Qt::UserRole).toLongLong()) : 0;
 }
 
-void TStringGrid::SetObjects(int ACol, int ARow, std::intptr_t Value)
+void TStringGrid::SetObjects(int ACol, int ARow, std::intptr_t Value, int Kind)
 {
-    if (Objects(ACol, ARow) == Value && Item(ACol, ARow, false))
+    if (Objects(ACol, ARow) == Value && ObjectKind(ACol, ARow) == Kind && Item(ACol, ARow, false))
         return;
     QTableWidgetItem* cell = Item(ACol, ARow, true);
-    if (cell)
+    if (cell) {
         cell->setData(Qt::UserRole, static_cast<qlonglong>(Value));
+        cell->setData(Qt::UserRole + 1, Kind);
+    }
+}
+
+int TStringGrid::ObjectKind(int ACol, int ARow) const
+{
+    auto* self = const_cast<TStringGrid*>(this);
+    QTableWidgetItem* cell = self->Item(ACol, ARow, false);
+    return cell ? cell->data(Qt::UserRole + 1).toInt() : 0;
 }
 
 void TStringGrid::SelectCurrent(int ACol, int ARow)

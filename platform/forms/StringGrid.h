@@ -27,7 +27,10 @@ public:
     std::string Cells(int ACol, int ARow) const;
     void SetCells(int ACol, int ARow, const std::string& Text);
     std::intptr_t Objects(int ACol, int ARow) const;
-    void SetObjects(int ACol, int ARow, std::intptr_t Value);
+    // Kind says what the number stands for (the program's own codes; 0 for a plain number), so
+    // that a reader can tell a value kept by one layout from that of another.
+    void SetObjects(int ACol, int ARow, std::intptr_t Value, int Kind = 0);
+    int ObjectKind(int ACol, int ARow) const;
 
     int ColWidths(int ACol) const { return columnWidth(ACol); }
     void SetColWidths(int ACol, int Width) { setColumnWidth(ACol, Width); }

@@ -303,6 +303,11 @@ TEST_F(FormsTest, GridCountsTheHeaderRow)
     EXPECT_EQ(grid.Cells(0, 1), "Обороты");
     EXPECT_EQ(grid.Objects(0, 1), 42);
     EXPECT_EQ(grid.Objects(1, 1), 0);  // none kept
+    // The kind of a kept number tells one layout's values from another's.
+    EXPECT_EQ(grid.ObjectKind(0, 1), 0);
+    grid.SetObjects(0, 1, 42, 2);
+    EXPECT_EQ(grid.Objects(0, 1), 42);
+    EXPECT_EQ(grid.ObjectKind(0, 1), 2);
     // Outside the grid: empty, and writes change nothing.
     EXPECT_EQ(grid.Cells(5, 1), "");
     EXPECT_EQ(grid.Cells(0, 7), "");
