@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "platform/forms/Application.h"
 
 namespace IdleSpeed {
@@ -34,7 +36,7 @@ TIdleForm::TIdleForm(QWidget* Parent) : Forms::TDialog(Parent)
     auto* panel = new QHBoxLayout(M154Panel);
     panel->setContentsMargins(0, 0, 0, 0);
     IOName = new Forms::TLabel("IOName", M154Panel);
-    IdleSpeed = new QSpinBox(M154Panel);
+    IdleSpeed = new TSpinEdit(M154Panel);
     IdleSpeed->setRange(500, 2000);
     IdleSpeed->setSingleStep(10);
     IdleSpeed->setValue(850);
@@ -100,8 +102,45 @@ void TIdleForm::showEvent(QShowEvent* Event)
     Forms::Guard([this] { FormShow(this); });
 }
 
-void TIdleForm::IdleSpeedIncChange(QObject*) {}
+void TIdleForm::IdleSpeedIncChange(QObject*)
+{
+    if (ChangeAction)
+        ChangeAction->Execute();
+}
 
-void TIdleForm::FormShow(QObject*) {}
+void TIdleForm::FormShow(QObject*) { IdleSpeedIncChange(IdleSpeedInc); }
+
+// --- TSpinEdit
+
+TSpinEdit::TSpinEdit(QWidget* Parent) : QSpinBox(Parent) { setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue); }
+
+int TSpinEdit::Value() const { return valueFromText(text()); }
+
+QValidator::State TSpinEdit::validate(QString& Input, int&) const
+{
+    QString text = Input.trimmed();
+    if (text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("+"))
+        return QValidator::Intermediate;
+    bool number = false;
+    text.toLongLong(&number);
+    return number ? QValidator::Acceptable : QValidator::Invalid;
+}
+
+int TSpinEdit::valueFromText(const QString& Text) const
+{
+    bool number = false;
+    long long value = Text.trimmed().toLongLong(&number);
+    if (!number)
+        return minimum();
+    return static_cast<int>(std::clamp<long long>(value, minimum(), maximum()));
+}
+
+void TSpinEdit::fixup(QString& Input) const { Input = textFromValue(valueFromText(Input)); }
+
+void TSpinEdit::focusOutEvent(QFocusEvent* Event)
+{
+    setValue(Value());
+    QSpinBox::focusOutEvent(Event);
+}
 
 }  // namespace IdleSpeed

@@ -11,6 +11,22 @@
 
 namespace IdleSpeed {
 
+// A spin edit that takes any whole number as typed: the value read is the text brought within
+// the minimum and the maximum, the minimum for a text that is no whole number; leaving the
+// field writes that value back.
+class TSpinEdit : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit TSpinEdit(QWidget* Parent);
+    int Value() const;
+
+protected:
+    QValidator::State validate(QString& Input, int& Pos) const override;
+    int valueFromText(const QString& Text) const override;
+    void fixup(QString& Input) const override;
+    void focusOutEvent(QFocusEvent* Event) override;
+};
+
 class TIdleForm : public Forms::TDialog {
     Q_OBJECT
 public:
@@ -33,7 +49,7 @@ public:
     Forms::TLabel* DesiredIdleRegPos;
     QWidget* M154Panel;
     Forms::TLabel* IOName;
-    QSpinBox* IdleSpeed;
+    TSpinEdit* IdleSpeed;
     Forms::TButton* SetButton;
 
     // Executed when the track bar moves and when the dialog is shown; none at start.

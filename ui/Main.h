@@ -150,7 +150,11 @@ public:
     void LSensorHeatingUpstreamExecute(Forms::TAction* Sender);
     void LSensorHeatingDownstreamExecute(Forms::TAction* Sender);
     void AcselerationSensorExecute(Forms::TAction* Sender);
-    // Actuator tests and I/O control
+    // Actuator tests and I/O control. The guards send one request each; a failed or short
+    // answer counts as an engine at rest and an unlocked ECU.
+    bool IsEngineRunning();
+    bool IsECULocked();
+    void ShowIOControl(std::uint8_t LocalId, const std::string& Name);
     void Injector1testExecute(Forms::TAction* Sender);
     void Injector2testExecute(Forms::TAction* Sender);
     void Injector3testExecute(Forms::TAction* Sender);

@@ -1,0 +1,169 @@
+// Actuator tests: a routine request at address 0x11, the I/O control dialog at address 0x10;
+// the engine and lock guards that every command acting on an output consults first.
+#include "link/Comm.h"
+#include "model/EngineParam.h"
+#include "platform/forms/Messages.h"
+#include "ui/IOControlDlg.h"
+#include "ui/Main.h"
+
+namespace Main {
+
+namespace {
+
+const char* const IgnitionRefusal = "Тест катушек зажигания выполняется\n\rна неработающем двигателе.";
+const char* const FuelPumpRefusal = "Управление реле бензонасоса выполняется\n\rна неработающем двигателе.";
+const char* const LockedText = "Контроллер заблокирован. Управление исполнительными механизмами невозможно.";
+
+enum class TRoutineWhen { At11, At11Euro3, Never };
+
+struct TActuator {
+    const char* EngineRefusal;  // nullptr: no engine guard
+    TRoutineWhen When;
+    Comm::TBuffer Routine;
+    std::uint8_t LocalId;  // 0: no dialog path
+};
+
+void RunActuator(TMainForm& Form, Forms::TAction* Sender, const TActuator& Test)
+{
+    if (Test.EngineRefusal && Form.IsEngineRunning()) {
+        Forms::MessageBox(Test.EngineRefusal, Forms::TMsgIcon::Information);
+        return;
+    }
+    bool routine = Test.When == TRoutineWhen::At11 ? Comm::IsAddress11()
+                   : Test.When == TRoutineWhen::At11Euro3
+                       ? Comm::IsAddress11() && EngineParam::CONorm == EngineParam::cnEuro3
+                       : false;
+    if (routine) {
+        Comm::TBuffer buffer = Test.Routine;
+        Form.ExecuteRequest(buffer);
+    } else if (Test.LocalId != 0) {
+        Form.ShowIOControl(Test.LocalId, Sender->Caption());
+    }
+}
+
+// The state actions: one request for the output in the Sender's Tag, then its state shown.
+void ControlOutput(TMainForm& Form, Forms::TAction* Sender, Comm::TBuffer Parameter)
+{
+    Comm::TBuffer buffer{0x30, static_cast<std::uint8_t>(Sender->Tag & 0xFF)};
+    buffer.insert(buffer.end(), Parameter.begin(), Parameter.end());
+    Form.ExecuteRequest(buffer);
+    if (Form.RequestSucceeded() && buffer.size() > 2)
+        IOControlDlg::IOForm->CurrentState->SetCaption(buffer[2] == 1 ? "Вкл." : "Выкл.");
+}
+
+}  // namespace
+
+bool TMainForm::IsEngineRunning()
+{
+    Comm::TBuffer buffer{0x21, 0x01};
+    ExecuteRequest(buffer);
+    if (!RequestSucceeded())
+        return false;
+    if (Comm::IsAddress11())
+        return buffer.size() > 20 && buffer[20] != 0;
+    return buffer.size() > 3 && (buffer[3] & 0x01) == 0;
+}
+
+bool TMainForm::IsECULocked()
+{
+    const bool at11 = Comm::IsAddress11();
+    Comm::TBuffer buffer{0x21, static_cast<std::uint8_t>(at11 ? 0x01 : 0xA0)};
+    ExecuteRequest(buffer);
+    if (!RequestSucceeded())
+        return false;
+    if (at11)
+        return buffer.size() > 33 && (buffer[33] & 0x01) != 0;
+    return buffer.size() > 1 && (buffer[1] & 0x20) != 0;
+}
+
+void TMainForm::ShowIOControl(std::uint8_t LocalId, const std::string& Name)
+{
+    if (IsECULocked()) {
+        Forms::MessageBox(LockedText, Forms::TMsgIcon::Information);
+        return;
+    }
+    Forms::TAction* saved = FNextAction;
+    StateOn->Tag = StateOff->Tag = ReportCurrentState->Tag = LocalId;
+    FNextAction = ReportCurrentState;
+    IOControlDlg::TIOForm* dialog = IOControlDlg::IOForm;
+    dialog->IOname->SetCaption(Name);
+    dialog->ButtonOn->SetAction(StateOn);
+    dialog->ButtonOff->SetAction(StateOff);
+    dialog->ShowModal();
+    FNextAction = saved;
+    Comm::TBuffer buffer{0x30, LocalId, 0x00};
+    ExecuteRequest(buffer);
+}
+
+void TMainForm::Injector1testExecute(Forms::TAction* Sender)
+{
+    RunActuator(*this, Sender, {nullptr, TRoutineWhen::At11, {0x31, 0x10, 0x17}, 1});
+}
+
+void TMainForm::Injector2testExecute(Forms::TAction* Sender)
+{
+    RunActuator(*this, Sender, {nullptr, TRoutineWhen::At11, {0x31, 0x10, 0x35}, 2});
+}
+
+void TMainForm::Injector3testExecute(Forms::TAction* Sender)
+{
+    RunActuator(*this, Sender, {nullptr, TRoutineWhen::At11, {0x31, 0x10, 0x16}, 3});
+}
+
+void TMainForm::Injector4testExecute(Forms::TAction* Sender)
+{
+    RunActuator(*this, Sender, {nullptr, TRoutineWhen::At11, {0x31, 0x10, 0x34}, 4});
+}
+
+void TMainForm::Ignition14Execute(Forms::TAction* Sender)
+{
+    RunActuator(*this, Sender, {IgnitionRefusal, TRoutineWhen::At11, {0x31, 0x10, 0x01, 0x10, 0x05}, 5});
+}
+
+void TMainForm::Ignition23Execute(Forms::TAction* Sender)
+{
+    RunActuator(*this, Sender, {IgnitionRefusal, TRoutineWhen::At11, {0x31, 0x10, 0x21, 0x10, 0x05}, 6});
+}
+
+void TMainForm::FuelPumpRelayExecute(Forms::TAction* Sender)
+{
+    RunActuator(*this, Sender, {FuelPumpRefusal, TRoutineWhen::At11Euro3, {0x31, 0x10, 0x03, 0x64, 0x32}, 9});
+}
+
+void TMainForm::CoolingSytemFanRelayExecute(Forms::TAction* Sender)
+{
+    RunActuator(*this, Sender, {nullptr, TRoutineWhen::At11Euro3, {0x31, 0x10, 0x46, 0x64, 0x32}, 10});
+}
+
+void TMainForm::AirConditionRelayExecute(Forms::TAction* Sender)
+{
+    RunActuator(*this, Sender, {nullptr, TRoutineWhen::At11Euro3, {0x31, 0x10, 0x23, 0x64, 0x32}, 11});
+}
+
+void TMainForm::MalfunctionIndicationLampExecute(Forms::TAction* Sender)
+{
+    RunActuator(*this, Sender, {nullptr, TRoutineWhen::Never, {}, 12});
+}
+
+void TMainForm::CanisterPurgeValveExecute(Forms::TAction* Sender)
+{
+    RunActuator(*this, Sender, {nullptr, TRoutineWhen::At11Euro3, {0x31, 0x10, 0x05, 0x64, 0x32}, 13});
+}
+
+void TMainForm::RelayCoolingFan2Execute(Forms::TAction* Sender)
+{
+    RunActuator(*this, Sender, {nullptr, TRoutineWhen::At11Euro3, {0x31, 0x10, 0x06, 0x64, 0x32}, 0});
+}
+
+void TMainForm::EGRValveExecute(Forms::TAction* Sender)
+{
+    RunActuator(*this, Sender, {nullptr, TRoutineWhen::At11Euro3, {0x31, 0x10, 0x25, 0x64, 0x32}, 0});
+}
+
+void TMainForm::StateOnExecute(Forms::TAction* Sender) { ControlOutput(*this, Sender, {0x06, 0x01}); }
+
+void TMainForm::StateOffExecute(Forms::TAction* Sender) { ControlOutput(*this, Sender, {0x06, 0x00}); }
+
+void TMainForm::ReportCurrentStateExecute(Forms::TAction* Sender) { ControlOutput(*this, Sender, {0x01}); }
+
+}  // namespace Main
