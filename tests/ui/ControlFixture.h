@@ -10,6 +10,7 @@
 
 #include "link/Comm.h"
 #include "model/EngineParam.h"
+#include "platform/forms/Application.h"
 #include "tests/ui/ProgramFixture.h"
 
 class ControlTest : public ProgramTest {
@@ -18,6 +19,7 @@ protected:
     {
         ProgramTest::SetUp();
         Start();
+        interval = Form()->InquireTimer->Interval();
     }
 
     void TearDown() override
@@ -26,16 +28,22 @@ protected:
         ProgramTest::TearDown();
     }
 
-    // Connected to a virtual ECU of this variant with this emission norm; the log is empty.
+    // Connected to a virtual ECU of this variant with this emission norm, the commands' states
+    // brought up to date as at the first idle moment; the log is empty.
     Sim::VirtualECU& Session(Sim::TVariant Variant, std::uint8_t Norm = EngineParam::cnEuro2)
     {
+        // A former session of the same test ends first.
+        Form()->ResetSession();
+        Forms::Application->DoIdle();
         Sim::VirtualECU& e = PlugECU(Variant);
         Comm::ECUAddress = Sim::AddressOf(Variant);
         Form()->FECUType = Variant == Sim::TVariant::MP70H ? Main::etBoschMP7 : Main::etBoschM154;
-        EngineParam::CONorm = Norm;
+        Form()->InquireTimer->SetInterval(interval);
+        Connect();
         // The program's own timer must never tick in a test: the test ticks it.
         Form()->InquireTimer->SetInterval(1 << 30);
-        Connect();
+        EngineParam::CONorm = Norm;
+        Forms::Application->DoIdle();
         e.ClearLog();
         return e;
     }
@@ -59,6 +67,8 @@ protected:
     }
 
 private:
+    int interval = 0;
+
     class Driver : public QObject {
     public:
         Driver(QDialog* Dialog, std::function<void()> Body) : dialog(Dialog), body(std::move(Body))
