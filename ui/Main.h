@@ -183,6 +183,8 @@ public:
     void COTrimmingExecute(Forms::TAction* Sender);
     // Adapter test
     void AdapterTestExecute(Forms::TAction* Sender);
+    bool CheckAdapterEcho();                             // true when the adapter echoed at 9600 baud
+    std::uint32_t SetPortSpeed(std::uint32_t BaudRate);  // lines re-asserted; the previous rate
     // Dialogs and help
     void showAboutExecute(Forms::TAction* Sender);
     void ShowOptionsExecute(Forms::TAction* Sender);

@@ -21,7 +21,6 @@ void TMainForm::WaitForConnectExecute(Forms::TAction*) {}
 
 // Identification
 void TMainForm::ReadECUIdentificationExecute(Forms::TAction*) {}
-void TMainForm::WriteDataByLocalIDExecute(Forms::TAction*) {}
 
 // Trouble codes
 void TMainForm::readDTCByStatusExecute(Forms::TAction*) {}
@@ -86,15 +85,5 @@ void TMainForm::SetIdleRegPosExecute(Forms::TAction*) {}
 // Idle-regulator test
 void TMainForm::IdleRegTestExecute(Forms::TAction*) {}
 void TMainForm::IdleRegTestResultExecute(Forms::TAction*) {}
-
-// CO trimming
-void TMainForm::COTrimmingExecute(Forms::TAction*) {}
-
-// Adapter test
-void TMainForm::AdapterTestExecute(Forms::TAction*) {}
-
-// Dialogs and help
-void TMainForm::showAboutExecute(Forms::TAction*) {}
-void TMainForm::ShowOptionsExecute(Forms::TAction*) {}
 
 }  // namespace Main
