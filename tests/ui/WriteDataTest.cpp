@@ -1,6 +1,8 @@
 // The identification write: five 3B requests with the texts padded and in the ECU's code page.
 #include <QTimer>
 
+#include <algorithm>
+
 #include "link/Comm.h"
 #include "tests/ui/ProgramFixture.h"
 #include "ui/WriteDataDlg.h"
@@ -37,10 +39,11 @@ protected:
 
     static Bytes Request(std::uint8_t id, const std::string& utf8, std::size_t length)
     {
-        Bytes text = Sim::ECUText(utf8);
-        text.resize(length, ' ');
-        Bytes request{0x3B, id};
-        request.insert(request.end(), text.begin(), text.end());
+        const Bytes text = Sim::ECUText(utf8);
+        Bytes request(length + 2, ' ');
+        request[0] = 0x3B;
+        request[1] = id;
+        std::copy_n(text.begin(), std::min(text.size(), length), request.begin() + 2);
         return request;
     }
 
