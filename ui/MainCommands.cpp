@@ -23,11 +23,6 @@ void TMainForm::WaitForConnectExecute(Forms::TAction*) {}
 void TMainForm::ReadECUIdentificationExecute(Forms::TAction*) {}
 
 // Trouble codes
-void TMainForm::readDTCByStatusExecute(Forms::TAction*) {}
-void TMainForm::GetDTCodesExecute(Forms::TAction*) {}
-void TMainForm::clearDiagnosticInformationExecute(Forms::TAction*) {}
-void TMainForm::ConditionDTCExecute(Forms::TAction*) {}
-void TMainForm::DiagnosticCardExecute(Forms::TAction*) {}
 void TMainForm::ReadCurrentDTCodesExecute(Forms::TAction*) {}
 void TMainForm::GetCurrentDTCExecute(Forms::TAction*) {}
 
