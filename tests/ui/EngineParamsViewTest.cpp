@@ -158,6 +158,23 @@ TEST_F(EngineParamsViewTest, AFailedPollChangesNoValueAndRecordsNoLine)
     EXPECT_EQ(form->FRecordCount, 2);
 }
 
+TEST_F(EngineParamsViewTest, AShortAnswerShowsTheValuesItLacksAsUnavailable)
+{
+    Record(1);
+    Main::TMainForm* form = Form();
+    // Answer positions 0 to 10: coolant (9) and air/fuel ratio (10) are there, nothing after.
+    Sim::Bytes answer{0x61, 0x01, 0x0B, 0x12, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 40, 0x80};
+    ecu->SetAnswer({0x21, 0x01}, answer);
+    Tick();
+    EXPECT_EQ(form->FLastResult, Comm::erOk);
+    EXPECT_EQ(form->DataGrid->Cells(1, 1), "00.00");
+    EXPECT_EQ(form->DataGrid->Cells(1, 2), "14.70");
+    EXPECT_EQ(form->DataGrid->Cells(1, 20), "Да");  // engine stopped, from position 3
+    for (int row : {3, 13, 18, 19, 28})  // throttle, injection word, checksum, oxygen sensor and its flag
+        EXPECT_EQ(form->DataGrid->Cells(1, row), "-") << form->DataGrid->Cells(0, row);
+    EXPECT_EQ(form->FRecordCount, 2);
+}
+
 TEST_F(EngineParamsViewTest, LinesHoldEveryValueAndTheTimeSinceTheStartOrTheLastMissedAnswer)
 {
     Record(0);
