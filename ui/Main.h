@@ -128,6 +128,8 @@ public:
     void clearDiagnosticInformationExecute(Forms::TAction* Sender);
     void ConditionDTCExecute(Forms::TAction* Sender);
     void DiagnosticCardExecute(Forms::TAction* Sender);
+    // Reads one code's details and gives their lines; none when the request or its answer failed.
+    std::vector<std::string> ReadDTCDetails(std::uint8_t Hi, std::uint8_t Lo, std::uint8_t Status);
     void ReadCurrentDTCodesExecute(Forms::TAction* Sender);
     void GetCurrentDTCExecute(Forms::TAction* Sender);
     // Engine parameters and recording

@@ -19,13 +19,6 @@ void TMainForm::WaitForConnectExecute(Forms::TAction*) {}
 void TMainForm::ReadECUIdentificationExecute(Forms::TAction*) {}
 void TMainForm::WriteDataByLocalIDExecute(Forms::TAction*) {}
 
-// Trouble codes
-void TMainForm::readDTCByStatusExecute(Forms::TAction*) {}
-void TMainForm::GetDTCodesExecute(Forms::TAction*) {}
-void TMainForm::clearDiagnosticInformationExecute(Forms::TAction*) {}
-void TMainForm::ConditionDTCExecute(Forms::TAction*) {}
-void TMainForm::DiagnosticCardExecute(Forms::TAction*) {}
-
 // Actuator tests and I/O control
 void TMainForm::Injector1testExecute(Forms::TAction*) {}
 void TMainForm::Injector2testExecute(Forms::TAction*) {}
