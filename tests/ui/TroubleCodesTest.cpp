@@ -21,15 +21,6 @@ const Bytes ReadCodes{0x18, 0x00, 0xFF, 0x00};
 
 class TroubleCodesTest : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        // A main window that an earlier test of this process closed has ended the application's
-        // loop, and every modal loop returns at once until that loop has run again.
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        QCoreApplication::exec();
-    }
-
     // A connected session with an ECU of this variant, the program set to its ECU type.
     void Open(TVariant Variant)
     {
