@@ -126,7 +126,8 @@ TEST_F(EngineParamsViewTest, OpensOneRowPerRecordAndFillsTheValuesAtTheNextTick)
             EXPECT_EQ(form->DataGrid->Cells(1, static_cast<int>(i) + 1), EngineParam::FormatParamValue(Params[i]));
         for (const auto& [row, text] : c.Values)
             EXPECT_EQ(form->DataGrid->Cells(1, row), text) << "row " << row;
-        // Not Quit(): closing the main window ends the application's loops for good.
+        // Not Quit(): closing the main window ends the application's loop, and with it every
+        // modal loop of the rest of this test.
         DestroyForms();
     }
 }
@@ -274,7 +275,6 @@ TEST_F(EngineParamsViewTest, ATableRebuiltUnderTheViewGetsRowsOfItsOwn)
             EXPECT_EQ(form->DataGrid->Objects(0, r), static_cast<std::intptr_t>(i));
         }
         EXPECT_EQ(DataLines[1].size(), c.Rows + 1);
-        // Not Quit(): closing the main window ends the application's loops for good.
         DestroyForms();
     }
 }
