@@ -138,6 +138,10 @@ public:
     void StartRecordingExecute(Forms::TAction* Sender);
     void StopRecordingExecute(Forms::TAction* Sender);
     void SaveDataLinesToFileExecute(Forms::TAction* Sender);
+    // Rows of the records of Table (Params or ADCParams): laid out, and their values shown, laid
+    // out afresh first when the table no longer matches the rows (rebuilt meanwhile).
+    void LayOutRecordRows(const EngineParam::TParamArray& Table);
+    void ShowRecordValues(const EngineParam::TParamArray& Table);
     // ADC channels
     void InquireADCExecute(Forms::TAction* Sender);
     void Read154ADCExecute(Forms::TAction* Sender);
@@ -152,6 +156,9 @@ public:
     void LSensorHeatingUpstreamExecute(Forms::TAction* Sender);
     void LSensorHeatingDownstreamExecute(Forms::TAction* Sender);
     void AcselerationSensorExecute(Forms::TAction* Sender);
+    // The channel action kept (as its address, kind rkChannelAction) with column 0 of ARow;
+    // nullptr when the row keeps none.
+    Forms::TAction* ChannelActionOfRow(int ARow) const;
     // Actuator tests and I/O control. The guards send one request each; a failed or short
     // answer counts as an engine at rest and an unlocked ECU.
     bool IsEngineRunning();
@@ -189,6 +196,8 @@ public:
     void COTrimmingExecute(Forms::TAction* Sender);
     // Adapter test
     void AdapterTestExecute(Forms::TAction* Sender);
+    bool CheckAdapterEcho();                             // true when the adapter echoed at 9600 baud
+    std::uint32_t SetPortSpeed(std::uint32_t BaudRate);  // lines re-asserted; the previous rate
     // Dialogs and help
     void showAboutExecute(Forms::TAction* Sender);
     void ShowOptionsExecute(Forms::TAction* Sender);
