@@ -4,23 +4,11 @@
 
 namespace Main {
 
-void TMainForm::ApplicationIdle(QObject*, bool&) {}
-
 void TMainForm::DataGridSelectCell(QObject*, int, int, bool&) {}
 
 void TMainForm::SaveDialogTypeChange(QObject*) {}
 
-// Session and link
-void TMainForm::StartCommunicationExecute(Forms::TAction*) {}
-void TMainForm::TesterPresentExecute(Forms::TAction*) {}
-void TMainForm::StopCommunicationExecute(Forms::TAction*) {}
-void TMainForm::ConnectionExecute(Forms::TAction*) {}
-void TMainForm::ECUDetectExecute(Forms::TAction*) {}
-void TMainForm::AbortConnectionExecute(Forms::TAction*) {}
-void TMainForm::WaitForConnectExecute(Forms::TAction*) {}
-
 // Identification
-void TMainForm::ReadECUIdentificationExecute(Forms::TAction*) {}
 void TMainForm::WriteDataByLocalIDExecute(Forms::TAction*) {}
 
 // Trouble codes

@@ -1,5 +1,8 @@
 #include "ui/WaitDlg.h"
 
+#include "platform/forms/Help.h"
+#include "platform/forms/Messages.h"
+
 namespace WaitDlg {
 
 TWaitForm* WaitForm = nullptr;
@@ -32,8 +35,12 @@ TWaitForm::~TWaitForm()
         WaitForm = nullptr;
 }
 
-void TWaitForm::FormCreate() {}
+void TWaitForm::FormCreate()
+{
+    MessageLabel->SetCaption(Forms::DisplayText(std::string("Контроллер не отвечает более 10 секунд.") + "\n\r"
+                                                + "Прервать процесс установки связи?"));
+}
 
-void TWaitForm::Button3Click(QObject*) {}
+void TWaitForm::Button3Click(QObject*) { Help::Context(101); }
 
 }  // namespace WaitDlg
