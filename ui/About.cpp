@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/NumberFormat.h"
+
 #include "ui/Images.h"
 
 namespace About {
@@ -57,6 +59,42 @@ TAboutForm::~TAboutForm()
 
 void TAboutForm::FormCreate() { ShowSystemInfo(); }
 
-void TAboutForm::ShowSystemInfo() {}
+void TAboutForm::ShowSystemInfo()
+{
+    WinInfo->SetCaption(VersionText(SystemInfo::OSVersion()));
+    PhysMem->SetCaption(MemoryText(SystemInfo::PhysicalMemory()));
+    // A distribution's name is longer than a Windows version: the box widens for it, within
+    // bounds.
+    const int needed = WinInfo->x() + WinInfo->sizeHint().width() + 4;
+    const int widest = 289 * 5 / 4;
+    const int w = std::clamp(needed, width(), std::max(width(), widest));
+    if (w > width())
+        SetClientSize(w, height());
+    WinInfo->resize(w - WinInfo->x() - 4, WinInfo->height());
+}
+
+std::string VersionText(const SystemInfo::TOSVersion& Version)
+{
+    std::string text = Version.Name + " " + std::to_string(Version.Major) + "." + std::to_string(Version.Minor);
+    if (!Version.HasBuild)
+        return text;
+    text += " (Build " + std::to_string(Version.Build);
+    if (!Version.Description.empty())
+        text += ": " + Version.Description;
+    return text + ")";
+}
+
+std::string MemoryText(std::uint64_t Bytes)
+{
+    // The pattern "#,###" shows no digit at all for nothing.
+    const std::string digits = Bytes / 1024 == 0 ? std::string() : std::to_string(Bytes / 1024);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += NumberFormat::ThousandSeparator;
+        text += digits[i];
+    }
+    return text + " KB";
+}
 
 }  // namespace About

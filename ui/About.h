@@ -3,6 +3,10 @@
 #include <QFrame>
 #include <QLabel>
 
+#include <cstdint>
+#include <string>
+
+#include "platform/SystemInfo.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 
@@ -29,5 +33,11 @@ public:
 };
 
 extern TAboutForm* AboutForm;
+
+// The system line: "name major.minor", with "(Build n)" where the release has a build number,
+// and "(Build n: description)" where a description is known as well.
+std::string VersionText(const SystemInfo::TOSVersion& Version);
+// Whole kilobytes, grouped by the user's thousands separator, then " KB".
+std::string MemoryText(std::uint64_t Bytes);
 
 }  // namespace About

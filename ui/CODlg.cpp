@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/NumberFormat.h"
+
 namespace CODlg {
 
 TCOForm* COForm = nullptr;
@@ -50,6 +52,21 @@ TCOForm::~TCOForm()
         COForm = nullptr;
 }
 
-void TCOForm::UpDownChangingEx(QObject*, bool&, int, int) {}
+void TCOForm::UpDownChangingEx(QObject*, bool&, int NewValue, int)
+{
+    // The up-down reports the position it takes, wrapped already at the ends of its range.
+    COVal->setText(QString::fromStdString(NumberFormat::FormatFloat("0.0000", NewValue / 256.0)));
+}
+
+void TCOForm::SetUpDownPosition(int Position)
+{
+    if (Position == UpDown->Position())
+        return;
+    bool allow = true;
+    if (UpDown->OnChangingEx)
+        UpDown->OnChangingEx(UpDown, allow, Position, 0);
+    if (allow)
+        UpDown->SetPosition(Position);
+}
 
 }  // namespace CODlg

@@ -15,6 +15,9 @@ public:
 
     // The up-down is about to take NewValue.
     void UpDownChangingEx(QObject* Sender, bool& AllowChange, int NewValue, int Direction);
+    // Sets the up-down's position as its changing event allows; a position other than the
+    // present one raises the event first, as a step does.
+    void SetUpDownPosition(int Position);
 
     Forms::TLabel* Label1;
     Forms::TLabel* CurrentCO;

@@ -134,6 +134,8 @@ public:
     void clearDiagnosticInformationExecute(Forms::TAction* Sender);
     void ConditionDTCExecute(Forms::TAction* Sender);
     void DiagnosticCardExecute(Forms::TAction* Sender);
+    // Reads one code's details and gives their lines; none when the request or its answer failed.
+    std::vector<std::string> ReadDTCDetails(std::uint8_t Hi, std::uint8_t Lo, std::uint8_t Status);
     void ReadCurrentDTCodesExecute(Forms::TAction* Sender);
     void GetCurrentDTCExecute(Forms::TAction* Sender);
     // Engine parameters and recording
@@ -142,6 +144,10 @@ public:
     void StartRecordingExecute(Forms::TAction* Sender);
     void StopRecordingExecute(Forms::TAction* Sender);
     void SaveDataLinesToFileExecute(Forms::TAction* Sender);
+    // Rows of the records of Table (Params or ADCParams): laid out, and their values shown, laid
+    // out afresh first when the table no longer matches the rows (rebuilt meanwhile).
+    void LayOutRecordRows(const EngineParam::TParamArray& Table);
+    void ShowRecordValues(const EngineParam::TParamArray& Table);
     // ADC channels
     void InquireADCExecute(Forms::TAction* Sender);
     void Read154ADCExecute(Forms::TAction* Sender);
@@ -156,6 +162,9 @@ public:
     void LSensorHeatingUpstreamExecute(Forms::TAction* Sender);
     void LSensorHeatingDownstreamExecute(Forms::TAction* Sender);
     void AcselerationSensorExecute(Forms::TAction* Sender);
+    // The channel action kept (as its address, kind rkChannelAction) with column 0 of ARow;
+    // nullptr when the row keeps none.
+    Forms::TAction* ChannelActionOfRow(int ARow) const;
     // Actuator tests and I/O control
     void Injector1testExecute(Forms::TAction* Sender);
     void Injector2testExecute(Forms::TAction* Sender);
@@ -189,6 +198,8 @@ public:
     void COTrimmingExecute(Forms::TAction* Sender);
     // Adapter test
     void AdapterTestExecute(Forms::TAction* Sender);
+    bool CheckAdapterEcho();                             // true when the adapter echoed at 9600 baud
+    std::uint32_t SetPortSpeed(std::uint32_t BaudRate);  // lines re-asserted; the previous rate
     // Dialogs and help
     void showAboutExecute(Forms::TAction* Sender);
     void ShowOptionsExecute(Forms::TAction* Sender);

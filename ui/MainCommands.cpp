@@ -4,44 +4,6 @@
 
 namespace Main {
 
-void TMainForm::DataGridSelectCell(QObject*, int, int, bool&) {}
-
-void TMainForm::SaveDialogTypeChange(QObject*) {}
-
-// Identification
-void TMainForm::WriteDataByLocalIDExecute(Forms::TAction*) {}
-
-// Trouble codes
-void TMainForm::readDTCByStatusExecute(Forms::TAction*) {}
-void TMainForm::GetDTCodesExecute(Forms::TAction*) {}
-void TMainForm::clearDiagnosticInformationExecute(Forms::TAction*) {}
-void TMainForm::ConditionDTCExecute(Forms::TAction*) {}
-void TMainForm::DiagnosticCardExecute(Forms::TAction*) {}
-void TMainForm::ReadCurrentDTCodesExecute(Forms::TAction*) {}
-void TMainForm::GetCurrentDTCExecute(Forms::TAction*) {}
-
-// Engine parameters and recording
-void TMainForm::InquireEngineParamsExecute(Forms::TAction*) {}
-void TMainForm::ReadDataByLocalIDExecute(Forms::TAction*) {}
-void TMainForm::StartRecordingExecute(Forms::TAction*) {}
-void TMainForm::StopRecordingExecute(Forms::TAction*) {}
-void TMainForm::SaveDataLinesToFileExecute(Forms::TAction*) {}
-
-// ADC channels
-void TMainForm::InquireADCExecute(Forms::TAction*) {}
-void TMainForm::Read154ADCExecute(Forms::TAction*) {}
-void TMainForm::BattaryVoltageExecute(Forms::TAction*) {}
-void TMainForm::AirTemperatureSensorExecute(Forms::TAction*) {}
-void TMainForm::EngineTemperatureExecute(Forms::TAction*) {}
-void TMainForm::AirMassExecute(Forms::TAction*) {}
-void TMainForm::ThrottlePositionExecute(Forms::TAction*) {}
-void TMainForm::LambdaSensorExecute(Forms::TAction*) {}
-void TMainForm::LambdaSensorAfterCatExecute(Forms::TAction*) {}
-void TMainForm::KnockControlExecute(Forms::TAction*) {}
-void TMainForm::LSensorHeatingUpstreamExecute(Forms::TAction*) {}
-void TMainForm::LSensorHeatingDownstreamExecute(Forms::TAction*) {}
-void TMainForm::AcselerationSensorExecute(Forms::TAction*) {}
-
 // Actuator tests and I/O control
 void TMainForm::Injector1testExecute(Forms::TAction*) {}
 void TMainForm::Injector2testExecute(Forms::TAction*) {}
@@ -74,15 +36,5 @@ void TMainForm::SetIdleRegPosExecute(Forms::TAction*) {}
 // Idle-regulator test
 void TMainForm::IdleRegTestExecute(Forms::TAction*) {}
 void TMainForm::IdleRegTestResultExecute(Forms::TAction*) {}
-
-// CO trimming
-void TMainForm::COTrimmingExecute(Forms::TAction*) {}
-
-// Adapter test
-void TMainForm::AdapterTestExecute(Forms::TAction*) {}
-
-// Dialogs and help
-void TMainForm::showAboutExecute(Forms::TAction*) {}
-void TMainForm::ShowOptionsExecute(Forms::TAction*) {}
 
 }  // namespace Main

@@ -131,10 +131,31 @@ TOptionsForm::~TOptionsForm()
         OptionsForm = nullptr;
 }
 
-void TOptionsForm::NormalAdapterClick(QObject*) {}
+// The lines are the standard adapter's to set; the RTS adapter pulses RTS itself.
+void TOptionsForm::NormalAdapterClick(QObject*)
+{
+    if (NormalAdapter->Checked())
+        return;
+    RTS->SetChecked(false);
+    DTR->SetChecked(false);
+}
 
-void TOptionsForm::BoschM154Click(QObject*) {}
+// "Евро-3" is for "BOSCH MP7.0H" only.
+void TOptionsForm::BoschM154Click(QObject*)
+{
+    if (!COEvro3->Checked())
+        return;
+    COEvro3->SetChecked(false);
+    COEvro2->SetChecked(true);
+}
 
-void TOptionsForm::BoschMP7Click(QObject*) {}
+// "Россия-83" is for the address-0x10 types only.
+void TOptionsForm::BoschMP7Click(QObject*)
+{
+    if (!CORus->Checked())
+        return;
+    CORus->SetChecked(false);
+    COEvro2->SetChecked(true);
+}
 
 }  // namespace Options

@@ -1,5 +1,8 @@
 #include "tests/ui/ProgramFixture.h"
 
+#include <QApplication>
+#include <QTimer>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,11 @@ namespace fs = std::filesystem;
 
 void ProgramTest::SetUp()
 {
+    // A main window that an earlier test of this process closed has ended the application's
+    // loop, and every modal loop returns at once until that loop has run again.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
     char tmpl[] = "/tmp/zorvat-ui-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     home = tmpl;
