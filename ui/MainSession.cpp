@@ -125,13 +125,8 @@ Forms::TAction* TMainForm::ADCViewPoll() const
     const int kind = DataGrid->ObjectKind(0, row);
     if (!Comm::IsAddress11())
         return kind == rkRecordIndex ? Read154ADC : InquireADC;
-    if (kind == rkChannelAction) {
-        auto* action = reinterpret_cast<Forms::TAction*>(DataGrid->Objects(0, row));
-        const auto& all = Actions.Actions();
-        if (action && std::find(all.begin(), all.end(), action) != all.end())
-            return action;
-    }
-    return InquireADC;
+    Forms::TAction* channel = ChannelActionOfRow(row);
+    return channel ? channel : InquireADC;
 }
 
 void TMainForm::StartCommunicationExecute(Forms::TAction*)
