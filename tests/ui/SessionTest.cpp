@@ -3,6 +3,7 @@
 // that a reconnection resumes.
 #include "link/Comm.h"
 #include "model/EngineParam.h"
+#include "platform/forms/Help.h"
 #include "tests/ui/SessionFixture.h"
 #include "ui/CODlg.h"
 #include "ui/IOControlDlg.h"
@@ -501,6 +502,24 @@ TEST_F(SessionTest, ReconnectionResumesTheSelectedChannelAt11)
     ecu->SetSilent(false);
     ASSERT_TRUE(TickUntil([&] { return f->FConnected; }));
     EXPECT_EQ(f->FNextAction, f->AirMass);
+}
+
+TEST_F(SessionTest, WaitBoxShowsItsQuestionWholeAndItsHelp)
+{
+    StartWith({});
+    WaitDlg::TWaitForm* w = WaitDlg::WaitForm;
+    EXPECT_EQ(w->MessageLabel->Caption(), "Контроллер не отвечает более 10 секунд.\nПрервать процесс установки связи?");
+    EXPECT_GE(w->MessageLabel->height(), w->MessageLabel->heightForWidth(w->MessageLabel->width()));
+    for (const QString& text : w->MessageLabel->text().split(QLatin1Char('\n')))
+        EXPECT_LE(w->MessageLabel->fontMetrics().horizontalAdvance(text), w->MessageLabel->width());
+    for (Forms::TButton* b : {w->Button1, w->Button2, w->Button3}) {
+        EXPECT_GE(b->y(), w->MessageLabel->geometry().bottom());
+        EXPECT_LE(b->geometry().right(), w->width());
+    }
+    EXPECT_EQ(w->Button1->text().toStdString(), "Прервать");
+    EXPECT_EQ(w->Button2->text().toStdString(), "Подождать");
+    w->Button3->click();
+    EXPECT_EQ(Help::CurrentPage(), std::string(ZORVAT_HELP_DIR) + "/101.html");
 }
 
 }  // namespace
