@@ -105,6 +105,10 @@ public:
     void ResetSession();
     // The pending action for the open view after a reconnection.
     void ResumeView();
+    // The ADC view's poll, or its set-up when the rows were laid out at the other address.
+    Forms::TAction* ADCViewPoll() const;
+    // TesterPresent pending, only while the session stands.
+    void KeepSessionAlive();
 
     // ---- Grid and save dialog events
     void DataGridSelectCell(QObject* Sender, int ACol, int ARow, bool& CanSelect);
@@ -121,6 +125,8 @@ public:
     void WaitForConnectExecute(Forms::TAction* Sender);
     // Identification
     void ReadECUIdentificationExecute(Forms::TAction* Sender);
+    // Name and Value into the last (empty) row, then a new empty row.
+    void AddInfoRow(const std::string& Name, const std::string& Value);
     void WriteDataByLocalIDExecute(Forms::TAction* Sender);
     // Trouble codes
     void readDTCByStatusExecute(Forms::TAction* Sender);

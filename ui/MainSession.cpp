@@ -1,7 +1,10 @@
-// The gateway of every request to the ECU and the link bookkeeping around it.
-#include <cstdlib>
+// The gateway of every request to the ECU, the link bookkeeping around it, and the session
+// commands that move the session between its states.
+#include <algorithm>
+#include <limits>
 
 #include "link/Comm.h"
+#include "model/EngineParam.h"
 #include "ui/CODlg.h"
 #include "ui/IOControlDlg.h"
 #include "ui/IdleSpeed.h"
@@ -15,6 +18,10 @@ namespace {
 
 // At address 0x10 the ECU needs this much quiet between the end of one exchange and the next.
 constexpr Clock::Millis MinRequestSpacing = 300;
+// The ECU at 0x11 takes new timing only a moment after it opened the session.
+constexpr Clock::Millis TimingRequestDelay = 50;
+// Another device on the line gets this long to finish before the next attempt.
+constexpr Clock::Millis BusyLinePause = 2500;
 
 template <typename TForm>
 void CloseDialog(TForm* Form)
@@ -24,11 +31,20 @@ void CloseDialog(TForm* Form)
         Form->Close();
 }
 
+bool IsLineTraffic(int Result)
+{
+    return Result == Comm::erLineBusy || Result == Comm::erBadFormat || Result == Comm::erBadTarget
+           || Result == Comm::erBadSource;
+}
+
 }  // namespace
 
 int TMainForm::NoResponseTime() const
 {
-    return static_cast<int>(std::llabs(FLastRequestTime - FLinkTime));
+    // A reference set after the last exchange ended (the wait button while the line was busy)
+    // means no silence yet, not the time since that exchange.
+    Clock::Millis silence = std::max<Clock::Millis>(0, FLastRequestTime - FLinkTime);
+    return static_cast<int>(std::min<Clock::Millis>(silence, std::numeric_limits<int>::max()));
 }
 
 void TMainForm::ResetSession()
@@ -80,6 +96,145 @@ void TMainForm::ExecuteRequest(Comm::TBuffer& Buffer)
         ResetSession();
         throw;
     }
+}
+
+void TMainForm::KeepSessionAlive()
+{
+    // A message box runs the timer behind it: when the link fell meanwhile, the connection
+    // attempt must stay pending, or a disconnected session would poll TesterPresent for ever.
+    if (FConnected)
+        FNextAction = TesterPresent;
+}
+
+void TMainForm::ResumeView()
+{
+    switch (DataGrid->Tag) {
+    case gvTroubleCodes: FNextAction = readDTCByStatus; break;
+    case gvEngineParams: FNextAction = ReadDataByLocalID; break;
+    case gvADCChannels: FNextAction = ADCViewPoll(); break;
+    case gvCurrentTroubleCodes: FNextAction = ReadCurrentDTCodes; break;
+    default: FNextAction = TesterPresent; break;
+    }
+}
+
+Forms::TAction* TMainForm::ADCViewPoll() const
+{
+    // The rows were laid out at the address in force then: read at the other address, the
+    // value they keep means something else, so the view is laid out afresh.
+    const int row = DataGrid->Row();
+    const int kind = DataGrid->ObjectKind(0, row);
+    if (!Comm::IsAddress11())
+        return kind == rkRecordIndex ? Read154ADC : InquireADC;
+    Forms::TAction* channel = ChannelActionOfRow(row);
+    return channel ? channel : InquireADC;
+}
+
+void TMainForm::StartCommunicationExecute(Forms::TAction*)
+{
+    std::uint16_t heard = 0;
+    try {
+        heard = Comm::DrainLine(FPort);
+    } catch (...) {
+        ResetSession();
+        throw;
+    }
+    if (heard > 0) {
+        FLastResult = Comm::erLineBusy;
+    } else {
+        Comm::TBuffer buffer{0x81};
+        Comm::WakeUpPending = true;
+        ExecuteRequest(buffer);
+        if (RequestSucceeded()) {
+            FConnected = true;
+            CloseDialog(WaitDlg::WaitForm);
+            EnforceMinInterval();
+            FLinkTimeout = 5000;
+            if (Comm::IsAddress11()) {
+                Clock::Sleep(TimingRequestDelay);
+                Comm::TBuffer timing{0x83, 0x03, 0x00, 0x50, 0x01, 0x14, 0x00};
+                ExecuteRequest(timing);
+            }
+            // Without the new timing StartCommunication stays pending and the next tick tries again.
+            if (!RequestSucceeded())
+                return;
+            const int view = DataGrid->Tag;
+            if (FECUType != etUnknown && EngineParam::CONorm != EngineParam::cnNone && view != gvNone
+                && view != gvIdentification) {
+                ResumeView();
+            } else {
+                ReadECUIdentification->SetEnabled(true);
+                ReadECUIdentification->Execute();
+                EngineParam::BuildParameterTables();
+                KeepSessionAlive();
+            }
+            return;
+        }
+    }
+    if (IsLineTraffic(FLastResult)) {
+        FLastResult = Comm::erLineBusy;
+        bool done = true;
+        ApplicationIdle(nullptr, done);
+        Clock::Sleep(BusyLinePause);
+    }
+}
+
+void TMainForm::TesterPresentExecute(Forms::TAction*)
+{
+    Comm::TBuffer buffer = Comm::IsAddress11() ? Comm::TBuffer{0x3E} : Comm::TBuffer{0x3E, 0x01};
+    ExecuteRequest(buffer);
+    if (FLastResult == 0x10) {
+        FConnected = false;
+        FNextAction = StartCommunication;
+        // The ECU did answer: its silence is measured from now, or the wait box would come up
+        // at once with a reference from before.
+        FLinkTime = FLastRequestTime;
+    }
+}
+
+void TMainForm::StopCommunicationExecute(Forms::TAction*)
+{
+    Comm::TBuffer buffer{0x82};
+    ExecuteRequest(buffer);
+    if (!RequestSucceeded())
+        return;
+    InquireTimer->SetEnabled(false);
+    StatusBar->SetPanelText(0, "");
+    StatusBar->SetPanelText(1, "Сеанс связи завершен успешно.");
+    FConnected = false;
+    InquireTimer->SetEnabled(false);
+}
+
+void TMainForm::ConnectionExecute(Forms::TAction*)
+{
+    FLinkTime = Clock::Now();
+    FLastRequestTime = FLinkTime;
+    FConnected = false;
+    if (FECUType != etUnknown) {
+        FNextAction = StartCommunication;
+        InquireTimer->SetEnabled(true);
+    } else {
+        ECUDetect->Execute();
+    }
+}
+
+void TMainForm::ECUDetectExecute(Forms::TAction*)
+{
+    FDetecting = true;
+    Comm::ECUAddress = 0x10;
+    FLinkTime = Clock::Now();
+    FConnected = false;
+    FLastRequestTime = FLinkTime;
+    DataGrid->Tag = gvNone;
+    FNextAction = StartCommunication;
+    InquireTimer->SetEnabled(true);
+}
+
+void TMainForm::AbortConnectionExecute(Forms::TAction*) { ResetSession(); }
+
+void TMainForm::WaitForConnectExecute(Forms::TAction*)
+{
+    CloseDialog(WaitDlg::WaitForm);
+    FLinkTime = Clock::Now();
 }
 
 }  // namespace Main

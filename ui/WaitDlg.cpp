@@ -1,5 +1,12 @@
 #include "ui/WaitDlg.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
+#include "platform/forms/Help.h"
+#include "platform/forms/Messages.h"
+
 namespace WaitDlg {
 
 TWaitForm* WaitForm = nullptr;
@@ -32,8 +39,30 @@ TWaitForm::~TWaitForm()
         WaitForm = nullptr;
 }
 
-void TWaitForm::FormCreate() {}
+void TWaitForm::FormCreate()
+{
+    MessageLabel->SetCaption(Forms::DisplayText(std::string("Контроллер не отвечает более 10 секунд.") + "\n\r"
+                                                + "Прервать процесс установки связи?"));
+    FitMessage();
+}
 
-void TWaitForm::Button3Click(QObject*) {}
+void TWaitForm::FitMessage()
+{
+    // The box was made for a narrower font: it grows until each line of its text fits, the
+    // buttons staying centred below the text.
+    const QFontMetrics metrics(MessageLabel->font());
+    int textWidth = MessageLabel->width();
+    for (const QString& line : MessageLabel->text().split(QLatin1Char('\n')))
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(line) + 4);
+    const int textHeight = std::max(MessageLabel->height(), MessageLabel->heightForWidth(textWidth));
+    const int wider = textWidth - MessageLabel->width();
+    const int taller = textHeight - MessageLabel->height();
+    MessageLabel->resize(textWidth, textHeight);
+    for (auto* b : {Button1, Button2, Button3})
+        b->move(b->x() + wider / 2, b->y() + taller);
+    SetClientSize(width() + wider, height() + taller);
+}
+
+void TWaitForm::Button3Click(QObject*) { Help::Context(101); }
 
 }  // namespace WaitDlg

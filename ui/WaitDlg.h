@@ -19,6 +19,9 @@ public:
     Forms::TButton* Button1;
     Forms::TButton* Button2;
     Forms::TButton* Button3;
+
+private:
+    void FitMessage();
 };
 
 extern TWaitForm* WaitForm;

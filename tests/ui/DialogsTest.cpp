@@ -129,6 +129,8 @@ TEST_F(DialogsTest, F1InTheOptionsOpensTheFocusedControlsTopic)
         {o->InquireInterval, 2, 204}, {o->AutoConnect, 2, 205}, {o->ShowWaitBox, 2, 206},
     };
     std::vector<std::string> pages;
+    // The idle handler enables the line boxes only with the standard adapter ticked.
+    o->NormalAdapter->SetChecked(true);
     QTimer::singleShot(0, o, [&] {
         for (const auto& c : cases) {
             o->PageControl1->setCurrentIndex(c.page);

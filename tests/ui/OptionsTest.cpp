@@ -164,6 +164,14 @@ TEST_F(OptionsTest, ConfirmingAppliesTheECUType)
     EXPECT_EQ(f->InquireTimer->Interval(), 300);
 }
 
+// A click as the user makes it: the loop runs the idle handler before the next one, which
+// enables the norms the chosen type allows.
+void Click(QAbstractButton* Button)
+{
+    Button->click();
+    Forms::Application->DoIdle();
+}
+
 TEST_F(OptionsTest, ClicksKeepTheChoicesConsistent)
 {
     Start();
@@ -172,13 +180,13 @@ TEST_F(OptionsTest, ClicksKeepTheChoicesConsistent)
         std::function<void(TOptionsForm*)> click;
         bool rus, evro2, evro3;
     } cases[] = {
-        {"MP7.0H with Россия-83", [](TOptionsForm* o) { o->CORus->click(); o->BoschMP7->click(); }, false, true, false},
-        {"M1.5.4 with Евро-3", [](TOptionsForm* o) { o->BoschMP7->click(); o->COEvro3->click(); o->BoschM154->click(); },
+        {"MP7.0H with Россия-83", [](TOptionsForm* o) { Click(o->CORus); Click(o->BoschMP7); }, false, true, false},
+        {"M1.5.4 with Евро-3", [](TOptionsForm* o) { Click(o->BoschMP7); Click(o->COEvro3); Click(o->BoschM154); },
          false, true, false},
-        {"Январь 5 with Евро-3", [](TOptionsForm* o) { o->BoschMP7->click(); o->COEvro3->click(); o->J5->click(); },
+        {"Январь 5 with Евро-3", [](TOptionsForm* o) { Click(o->BoschMP7); Click(o->COEvro3); Click(o->J5); },
          false, true, false},
-        {"MP7.0H with Евро-3", [](TOptionsForm* o) { o->COEvro3->click(); o->BoschMP7->click(); }, false, false, true},
-        {"M1.5.4 with Россия-83", [](TOptionsForm* o) { o->CORus->click(); o->BoschM154->click(); }, true, false, false},
+        {"MP7.0H with Евро-3", [](TOptionsForm* o) { Click(o->BoschMP7); Click(o->COEvro3); Click(o->BoschMP7); }, false, false, true},
+        {"M1.5.4 with Россия-83", [](TOptionsForm* o) { Click(o->CORus); Click(o->BoschM154); }, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

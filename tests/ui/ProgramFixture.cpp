@@ -124,11 +124,16 @@ Sim::VirtualECU& ProgramTest::PlugECU(Sim::TVariant Variant)
 
 void ProgramTest::Connect()
 {
+    // As the user's F2 does it: the connection command, then the timer's ticks, each one
+    // interval after the last, until the connection attempt has succeeded.
     Main::TMainForm* form = Form();
-    Comm::WakeUpPending = true;
-    Comm::TBuffer buffer{0x81};
-    form->ExecuteRequest(buffer);
-    ASSERT_EQ(form->FLastResult, Comm::erOk) << "the ECU on the line did not answer 81";
-    form->FConnected = true;
-    form->FNextAction = form->TesterPresent;
+    ASSERT_TRUE(form->Connection->Execute()) << "Connection is disabled";
+    for (int tick = 0; tick < 20 && !form->FConnected; ++tick) {
+        ASSERT_TRUE(form->InquireTimer->Enabled()) << "the timer stopped while connecting";
+        line->Clock().Sleep(form->InquireTimer->Interval());
+        form->InquireTimerTimer(form->InquireTimer);
+    }
+    ASSERT_TRUE(form->FConnected) << "the ECU on the line did not answer the connection attempts";
+    ASSERT_EQ(form->FNextAction, form->TesterPresent);
+    ASSERT_TRUE(form->InquireTimer->Enabled());
 }

@@ -37,7 +37,9 @@ protected:
     // Puts a virtual ECU of this variant on the line (replacing one put there before).
     Sim::VirtualECU& PlugECU(Sim::TVariant Variant);
     // Establishes a diagnostic session with the ECU on the line, as a successful connection
-    // leaves it: connected, TesterPresent pending, the timer running.
+    // leaves it: connected, TesterPresent pending, the timer running. It goes the program's
+    // way (Connection, then timer ticks), so with ECU type 0 the type is detected and the
+    // identification read sets the type and the norm.
     void Connect();
 
     Main::TMainForm* Form() const { return Main::MainForm; }

@@ -1,6 +1,8 @@
 // The gateway of every request: spacing at address 0x10, the link bookkeeping, port failures.
 #include "tests/ui/ProgramFixture.h"
 
+#include <limits>
+
 #include "link/Comm.h"
 #include "ui/CODlg.h"
 
@@ -93,6 +95,34 @@ TEST_F(SessionGatewayTest, DetectionTogglesTheAddressOnEveryUnansweredExchange)
     Send({0x3E, 0x01});
     EXPECT_EQ(Comm::ECUAddress, 0x10);
     EXPECT_TRUE(form->FDetecting);
+}
+
+TEST_F(SessionGatewayTest, SilenceAcrossMidnightCountsItsRealLength)
+{
+    Main::TMainForm* form = Form();
+    ecu->SetSessionTimeout(false);
+    // 23:59:58 as milliseconds of the day; the clock goes on past 24:00 without a jump.
+    line->Clock().AdvanceTo(86398000 - 110);  // an unanswered exchange takes 110 ms
+    ecu->SetSilent(true);
+    Send({0x3E, 0x01});
+    ASSERT_EQ(form->FLinkTime, 86398000);
+    line->Clock().AdvanceTo(form->FLinkTime + 3000 - 110);  // the exchange ends 3 s after it
+    Send({0x3E, 0x01});
+    EXPECT_EQ(form->FLastRequestTime % 86400000, 1000);
+    EXPECT_EQ(form->NoResponseTime(), 3000);
+    EXPECT_TRUE(form->FConnected);
+}
+
+TEST_F(SessionGatewayTest, SilenceIsNeverNegativeNorBeyondItsRange)
+{
+    Main::TMainForm* form = Form();
+    // The wait button pressed long after the last exchange (the line was busy meanwhile).
+    form->FLinkTime = form->FLastRequestTime + 60000;
+    EXPECT_EQ(form->NoResponseTime(), 0);
+    // A reference never set, on a machine up for months.
+    form->FLinkTime = 0;
+    form->FLastRequestTime = Clock::Millis{1} << 40;
+    EXPECT_EQ(form->NoResponseTime(), std::numeric_limits<int>::max());
 }
 
 TEST_F(SessionGatewayTest, APortFailureResetsTheSessionAndPassesOn)

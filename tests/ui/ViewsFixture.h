@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/EngineParam.h"
 #include "tests/ui/ProgramFixture.h"
 
 class ViewTest : public ProgramTest {
@@ -14,8 +15,15 @@ protected:
         Store({{"AutoConnect", 0}, {"PortName", std::string("COM3")}, {"ECUType", ECUType}, {"CONorm", CONorm}});
         Start();
         PlugECU(Variant);
+        // The connection reads the identification, which sets the type and norm it names.
+        ecu->SetSoftwareId(ECUType == Main::etBoschMP7 ? "M7" : ECUType == Main::etJanuary5 ? "J5" : "M1",
+                           CONorm == EngineParam::cnRussia83 ? "13"
+                           : CONorm == EngineParam::cnEuro2  ? "05"
+                           : CONorm == EngineParam::cnEuro3  ? "08"
+                                                             : "00");  // none: a warning, the norm stays
         Connect();
         ecu->ClearLog();
+        messages.clear();
     }
 
     // One tick of the inquire timer.
