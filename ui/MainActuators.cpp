@@ -41,14 +41,15 @@ void RunActuator(TMainForm& Form, Forms::TAction* Sender, const TActuator& Test)
     }
 }
 
-// The state actions: one request for the output in the Sender's Tag, then its state shown.
-void ControlOutput(TMainForm& Form, Forms::TAction* Sender, Comm::TBuffer Parameter)
+// The output a state action is for: the low byte of its Tag.
+std::uint8_t OutputOf(const Forms::TAction* Sender) { return static_cast<std::uint8_t>(Sender->Tag & 0xFF); }
+
+// The state actions: one request for the output, then its state shown.
+void ControlOutput(TMainForm& Form, Comm::TBuffer Request)
 {
-    Comm::TBuffer buffer{0x30, static_cast<std::uint8_t>(Sender->Tag & 0xFF)};
-    buffer.insert(buffer.end(), Parameter.begin(), Parameter.end());
-    Form.ExecuteRequest(buffer);
-    if (Form.RequestSucceeded() && buffer.size() > 2)
-        IOControlDlg::IOForm->CurrentState->SetCaption(buffer[2] == 1 ? "Вкл." : "Выкл.");
+    Form.ExecuteRequest(Request);
+    if (Form.RequestSucceeded() && Request.size() > 2)
+        IOControlDlg::IOForm->CurrentState->SetCaption(Request[2] == 1 ? "Вкл." : "Выкл.");
 }
 
 }  // namespace
@@ -160,10 +161,10 @@ void TMainForm::EGRValveExecute(Forms::TAction* Sender)
     RunActuator(*this, Sender, {nullptr, TRoutineWhen::At11Euro3, {0x31, 0x10, 0x25, 0x64, 0x32}, 0});
 }
 
-void TMainForm::StateOnExecute(Forms::TAction* Sender) { ControlOutput(*this, Sender, {0x06, 0x01}); }
+void TMainForm::StateOnExecute(Forms::TAction* Sender) { ControlOutput(*this, {0x30, OutputOf(Sender), 0x06, 0x01}); }
 
-void TMainForm::StateOffExecute(Forms::TAction* Sender) { ControlOutput(*this, Sender, {0x06, 0x00}); }
+void TMainForm::StateOffExecute(Forms::TAction* Sender) { ControlOutput(*this, {0x30, OutputOf(Sender), 0x06, 0x00}); }
 
-void TMainForm::ReportCurrentStateExecute(Forms::TAction* Sender) { ControlOutput(*this, Sender, {0x01}); }
+void TMainForm::ReportCurrentStateExecute(Forms::TAction* Sender) { ControlOutput(*this, {0x30, OutputOf(Sender), 0x01}); }
 
 }  // namespace Main
