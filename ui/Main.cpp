@@ -122,6 +122,8 @@ void TMainForm::N4Click(QObject*) { close(); }
 
 void TMainForm::InquireTimerTimer(QObject*)
 {
+    if (FIdleTestRunning && FNextAction != IdleRegTestResult)
+        EndInterruptedIdleRegTest();
     if (FNextAction)
         FNextAction->Execute();
 }

@@ -198,6 +198,8 @@ public:
     // Idle-regulator test
     void IdleRegTestExecute(Forms::TAction* Sender);
     void IdleRegTestResultExecute(Forms::TAction* Sender);
+    // A test whose poll another command replaced is ended: control back to the ECU.
+    void EndInterruptedIdleRegTest();
     // CO trimming
     void COTrimmingExecute(Forms::TAction* Sender);
     // Adapter test

@@ -97,4 +97,16 @@ void TMainForm::IdleRegTestResultExecute(Forms::TAction*)
     Forms::MessageBox(text, icon);
 }
 
+void TMainForm::EndInterruptedIdleRegTest()
+{
+    // Opening a view, selecting a channel or reading the identification replaced the test's
+    // poll: the regulator would stay under the test's control and the status bar would name a
+    // test that nobody watches.
+    FIdleTestRunning = false;
+    if (!FConnected)
+        return;  // the ECU's session, and its test with it, ended with the link
+    Comm::TBuffer end{0x30, 0x31, 0x00};
+    ExecuteRequest(end);
+}
+
 }  // namespace Main

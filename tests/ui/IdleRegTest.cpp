@@ -167,4 +167,21 @@ TEST_F(IdleRegTest, LinkLostEndsTheTest)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(IdleRegTest, AnotherCommandTakingThePollEndsTheTest)
+{
+    ecu->IdleRegulatorTest = {37, {10, 20, 30, 40}};
+    Form()->IdleRegTest->Execute();
+    Tick();
+    Form()->InquireEngineParams->Execute();
+    EXPECT_TRUE(Form()->FIdleTestRunning);  // nothing is sent outside a tick
+    Tick();
+    EXPECT_FALSE(Form()->FIdleTestRunning);
+    EXPECT_FALSE(ecu->IdleRegulatorTestRunning());
+    const std::vector<Bytes> sent = Sent();
+    const std::vector<Bytes> last(sent.end() - 2, sent.end());
+    EXPECT_EQ(last, (std::vector<Bytes>{EndTest, {0x21, 0x01}}));
+    EXPECT_EQ(Form()->FNextAction, Form()->ReadDataByLocalID);
+    EXPECT_TRUE(messages.empty());
+}
+
 }  // namespace
