@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/forms/Application.h"
 
@@ -28,6 +29,28 @@ TStringGrid::TStringGrid(QWidget* Parent) : QTableWidget(Parent)
         if (FPopupMenu)
             FPopupMenu->popup(viewport()->mapToGlobal(pos));
     });
+}
+
+namespace {
+
+double WidthScale(const QFontMetrics& Metrics)
+{
+    constexpr double DesignedLetterWidth = 5.5;
+    const double letter =
+        Metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
+    return std::max(1.0, letter / DesignedLetterWidth);
+}
+
+}  // namespace
+
+int TStringGrid::ColWidths(int ACol) const
+{
+    return static_cast<int>(std::lround(columnWidth(ACol) / WidthScale(fontMetrics())));
+}
+
+void TStringGrid::SetColWidths(int ACol, int Width)
+{
+    setColumnWidth(ACol, static_cast<int>(std::lround(Width * WidthScale(fontMetrics()))));
 }
 
 void TStringGrid::SetRowCount(int Count)

@@ -32,8 +32,11 @@ public:
     void SetObjects(int ACol, int ARow, std::intptr_t Value, int Kind = 0);
     int ObjectKind(int ACol, int ARow) const;
 
-    int ColWidths(int ACol) const { return columnWidth(ACol); }
-    void SetColWidths(int ACol, int Width) { setColumnWidth(ACol, Width); }
+    // Widths in the units the windows were laid out in (an 8-point font whose letters average
+    // 5.5 pixels); where this machine's font is wider the columns grow in proportion, so that
+    // a trouble code or a value still fits its column.
+    int ColWidths(int ACol) const;
+    void SetColWidths(int ACol, int Width);
 
     // The selected cell; row 1 while the grid holds no data row.
     int Row() const { return FRow; }

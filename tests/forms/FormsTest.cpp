@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -285,6 +286,25 @@ TEST_F(FormsTest, TimerFailureIsShownNotThrown)
     EXPECT_EQ(ticks, 1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Text, "Ошибка записи в порт.");
+}
+
+TEST_F(FormsTest, GridColumnsGrowWithAWiderFont)
+{
+    TStringGrid grid(nullptr);
+    grid.SetColCount(2);
+    QFont narrow = grid.font();
+    narrow.setPixelSize(6);
+    grid.setFont(narrow);
+    grid.SetColWidths(0, 40);
+    const int designed = grid.columnWidth(0);
+    QFont wide = grid.font();
+    wide.setPixelSize(20);
+    grid.setFont(wide);
+    grid.SetColWidths(0, 40);
+    EXPECT_GT(grid.columnWidth(0), designed);
+    // The program reads back the width it set.
+    EXPECT_EQ(grid.ColWidths(0), 40);
+    EXPECT_GE(grid.columnWidth(0), QFontMetrics(wide).horizontalAdvance("P0102"));
 }
 
 TEST_F(FormsTest, GridCountsTheHeaderRow)
