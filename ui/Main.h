@@ -29,6 +29,11 @@ constexpr int gvEngineParams = 3;
 constexpr int gvADCChannels = 4;
 constexpr int gvCurrentTroubleCodes = 6;
 
+// The texts of status panel 0, the connection state (empty while idle).
+constexpr const char* ConnectedText = "Связь установлена";
+constexpr const char* DetectingText = "Определение типа ЭБУ ...";
+constexpr const char* ConnectingText = "Соединение ...";
+
 // What the number kept with column 0 of a grid row stands for (the grid's object kind).
 constexpr int rkNone = 0;
 constexpr int rkRecordIndex = 1;    // index of a record of Params or ADCParams

@@ -129,7 +129,7 @@ void TMainForm::ApplicationIdle(QObject*, bool&)
     SetState(ConditionDTC, A, A && codeRow && codeValue);
     DiagnosticCard->SetEnabled(codeRow && !DataGrid->Cells(0, row).empty());
 
-    const std::string panel0 = C ? "Связь установлена" : !T ? "" : D ? "Определение типа ЭБУ ..." : "Соединение ...";
+    const std::string panel0 = C ? ConnectedText : !T ? "" : D ? DetectingText : ConnectingText;
     DataGrid->SetPopupMenu(V == gvTroubleCodes ? DTCPopupMenu : nullptr);
     std::string panel1;
     if (FLastResult != Comm::erOk)

@@ -111,6 +111,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent)
 
     StatusBar = new Forms::TStatusBar(this, {140, 50});
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->FitPanel(0, {ConnectedText, DetectingText, ConnectingText});
     setStatusBar(StatusBar);
 
     InquireTimer = new Forms::TTimer(this);

@@ -228,6 +228,33 @@ void TStatusBar::Repaint()
         repaint();
 }
 
+void TStatusBar::FitPanel(int Index, const std::vector<std::string>& Texts)
+{
+    QLabel* panel = FPanels.at(static_cast<std::size_t>(Index));
+    // A label like the panel measures each text with the panel's frame, margins and indent.
+    QLabel probe;
+    probe.setFont(panel->font());
+    probe.setTextFormat(Qt::PlainText);
+    probe.setFrameStyle(panel->frameStyle());
+    probe.setContentsMargins(panel->contentsMargins());
+    int width = panel->minimumWidth();
+    for (const std::string& text : Texts) {
+        probe.setText(QString::fromStdString(text));
+        width = std::max(width, probe.sizeHint().width());
+    }
+    if (width == panel->minimumWidth())
+        return;
+    if (panel->minimumWidth() == panel->maximumWidth())
+        panel->setFixedWidth(width);
+    else
+        panel->setMinimumWidth(width);
+}
+
+int TStatusBar::PanelWidth(int Index) const
+{
+    return FPanels.at(static_cast<std::size_t>(Index))->minimumWidth();
+}
+
 // --- TToolButton
 
 TToolButton::TToolButton(QWidget* Parent, TAction* Action, const QIcon& Icon) : QToolButton(Parent), FIcon(Icon)

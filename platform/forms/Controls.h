@@ -127,6 +127,11 @@ public:
     void SetPanelText(int Index, const std::string& Text);
     // Draws the panels at once, for a moment when the program is about to block.
     void Repaint();
+    // Widens a panel where the longest of the texts it shows needs more room than designed
+    // (the fonts here are wider than those the widths were made for); never narrows it.
+    void FitPanel(int Index, const std::vector<std::string>& Texts);
+    // The width a panel takes at least; the last one takes the rest of the bar as well.
+    int PanelWidth(int Index) const;
 
 private:
     std::vector<QLabel*> FPanels;

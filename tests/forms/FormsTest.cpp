@@ -307,6 +307,26 @@ TEST_F(FormsTest, GridColumnsGrowWithAWiderFont)
     EXPECT_GE(grid.columnWidth(0), QFontMetrics(wide).horizontalAdvance("P0102"));
 }
 
+TEST_F(FormsTest, StatusPanelGrowsToItsLongestTextButNeverShrinks)
+{
+    TStatusBar bar(nullptr, {40, 50});
+    bar.FitPanel(0, {"ab"});
+    EXPECT_EQ(bar.PanelWidth(0), 40);
+    const std::string longest = "Определение типа ЭБУ ...";
+    bar.FitPanel(0, {"ab", longest, "Соединение"});
+    QLabel probe(QString::fromStdString(longest));
+    probe.setFont(bar.font());
+    EXPECT_GT(bar.PanelWidth(0), probe.sizeHint().width());
+    bar.SetPanelText(0, longest);
+    bar.resize(400, 20);
+    bar.show();
+    QCoreApplication::processEvents();
+    QLabel* panel = bar.findChildren<QLabel*>().front();
+    EXPECT_EQ(panel->width(), bar.PanelWidth(0));
+    EXPECT_LE(panel->sizeHint().width(), panel->width());
+    EXPECT_EQ(bar.PanelWidth(1), 50);
+}
+
 TEST_F(FormsTest, GridCountsTheHeaderRow)
 {
     TStringGrid grid(nullptr);

@@ -1,6 +1,7 @@
 // The main window's make-up: the action list, the menus, the tool bar, the images, short-cuts
 // and the menu help, against the window's design.
 #include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
@@ -256,6 +257,34 @@ TEST_F(MainWindowTest, LayoutAsDesigned)
     EXPECT_EQ(Form()->SaveDialog->FilterIndex, 1);
     EXPECT_EQ(Form()->SaveDialog->NameFilters(),
               (QStringList{QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")}));
+}
+
+TEST_F(MainWindowTest, FirstPanelShowsEveryConnectionStateWhole)
+{
+    Start();
+    const Forms::TStatusBar* bar = Form()->StatusBar;
+    // Designed 140 and 50 wide; the first grows where this machine's font needs more room.
+    EXPECT_GE(bar->PanelWidth(0), 140);
+    EXPECT_EQ(bar->PanelWidth(1), 50);
+    const struct {
+        bool connected, detecting;
+    } states[] = {{true, false}, {false, true}, {false, false}};
+    for (const auto& s : states) {
+        Form()->FConnected = s.connected;
+        Form()->FDetecting = s.detecting;
+        Form()->InquireTimer->SetEnabled(true);
+        bool done = true;
+        Form()->ApplicationIdle(nullptr, done);
+        SCOPED_TRACE(bar->PanelText(0));
+        ASSERT_FALSE(bar->PanelText(0).empty());
+        QLabel* panel = nullptr;
+        for (QLabel* label : bar->findChildren<QLabel*>())
+            if (label->text().toStdString() == bar->PanelText(0))
+                panel = label;
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LE(panel->sizeHint().width(), bar->PanelWidth(0));
+    }
+    Form()->InquireTimer->SetEnabled(false);
 }
 
 class ShortCutTest : public ProgramTest {
