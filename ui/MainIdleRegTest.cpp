@@ -65,6 +65,12 @@ void TMainForm::IdleRegTestExecute(Forms::TAction*)
 
 void TMainForm::IdleRegTestResultExecute(Forms::TAction*)
 {
+    if (!FIdleTestRunning) {
+        // A dialog put this poll back after the test had been ended under it: what was
+        // pending before the test takes over, or the connection attempt once the link fell.
+        FNextAction = FConnected ? SavedAction : StartCommunication;
+        return;
+    }
     std::uint8_t desired = 0;
     std::uint8_t current = 0;
     if (!ReadIdleRegulator(*this, desired, current)) {

@@ -36,6 +36,9 @@ protected:
     // Runs the save command; once the dialog is open, Act does to it what the user would.
     void Save(std::function<void(QFileDialog&)> Act)
     {
+        // The dialog's loop would run the program's own timer, and a slow build opens it for
+        // longer than an interval: the test ticks it.
+        Form()->InquireTimer->SetInterval(1 << 30);
         QTimer::singleShot(0, Form(), [this, Act] {
             if (QFileDialog* dialog = Form()->SaveDialog->Running())
                 Act(*dialog);

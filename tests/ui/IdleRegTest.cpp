@@ -1,6 +1,7 @@
 // The idle-regulator test: started in the ECU, watched at each tick until the position has
 // settled, control handed back, the result shown.
 #include "tests/ui/ControlFixture.h"
+#include "ui/IdleSpeed.h"
 
 namespace {
 
@@ -182,6 +183,28 @@ TEST_F(IdleRegTest, AnotherCommandTakingThePollEndsTheTest)
     EXPECT_EQ(last, (std::vector<Bytes>{EndTest, {0x21, 0x01}}));
     EXPECT_EQ(Form()->FNextAction, Form()->ReadDataByLocalID);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(IdleRegTest, ADialogThatEndedTheTestDoesNotBringItsPollBack)
+{
+    // The engine-speed dialog takes the poll from a watched test, which ends at the dialog's
+    // first tick; the dialog then restores the test's poll, which must not watch a test that
+    // no longer runs nor report its result.
+    Form()->FNextAction = Form()->ReadDataByLocalID;
+    ecu->IdleRegulatorTest = {37, {10, 20, 30, 40}};
+    Form()->IdleRegTest->Execute();
+    ecu->SetEngineRunning(true);
+    WhenShown(IdleSpeed::IdleForm, [&] { Tick(); });
+    Form()->EngineSpeedTest->Execute();
+    EXPECT_FALSE(Form()->FIdleTestRunning);
+    EXPECT_FALSE(ecu->IdleRegulatorTestRunning());
+    ecu->ClearLog();
+    for (int i = 0; i < 4; ++i)
+        Tick();
+    EXPECT_TRUE(messages.empty());
+    for (const Bytes& request : Sent())
+        EXPECT_NE(request, ReadPositions);
+    EXPECT_EQ(Form()->FNextAction, Form()->ReadDataByLocalID);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ protected:
         Start();
         PlugECU(Variant);
         Connect();
+        // The detail dialog's loop would run the program's own timer: the test ticks it.
+        Form()->InquireTimer->SetInterval(1 << 30);
     }
 
     void Tick() { Form()->InquireTimerTimer(nullptr); }
