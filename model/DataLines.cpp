@@ -10,8 +10,8 @@
 
 #include "model/EngineParam.h"
 #include "model/EngineParamParts.h"
-#include "model/Win1251Text.h"
 #include "platform/NumberFormat.h"
+#include "platform/Win1251.h"
 
 namespace EngineParam {
 
@@ -116,10 +116,10 @@ std::string TargetOf(const std::string& fileName)
 void AppendHeader(std::string& out)
 {
     for (const TParam& record : Params) {
-        out += Win1251Text::FromUtf8(record.Name);
+        out += Win1251::FromUtf8(record.Name);
         out += Separator;
     }
-    out += Win1251Text::FromUtf8("Время, ms");
+    out += Win1251::FromUtf8("Время, ms");
     out += "\r\n";
 }
 
@@ -180,7 +180,7 @@ void SaveDataLines(const std::string& FileName)
     patterns.reserve(n);
     for (const TParam& record : Params)
         patterns.push_back(NumberFormat::ParsePattern(record.Format));
-    const std::string decimalSeparator = Win1251Text::FromUtf8(NumberFormat::DecimalSeparator);
+    const std::string decimalSeparator = Win1251::FromUtf8(NumberFormat::DecimalSeparator);
 
     TTemporaryFile file(target);
     if (exists)
