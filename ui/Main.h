@@ -106,7 +106,7 @@ public:
     // Milliseconds from FLinkTime to FLastRequestTime.
     int NoResponseTime() const;
     // Timer off, not connected, not detecting, wait box closed, no failures, no view, no
-    // result. The pending action and the ECU address stay.
+    // result, no idle-regulator test. The pending action and the ECU address stay.
     void ResetSession();
     // The pending action for the open view after a reconnection.
     void ResumeView();
@@ -114,6 +114,9 @@ public:
     Forms::TAction* ADCViewPoll() const;
     // TesterPresent pending, only while the session stands.
     void KeepSessionAlive();
+    // Puts back the action a dialog or test held while it ran, only while the session stands:
+    // once the link fell, the connection attempt stays pending.
+    void RestoreNextAction(Forms::TAction* Saved);
 
     // ---- Grid and save dialog events
     void DataGridSelectCell(QObject* Sender, int ACol, int ARow, bool& CanSelect);

@@ -91,7 +91,7 @@ void TMainForm::ShowIOControl(std::uint8_t LocalId, const std::string& Name)
     dialog->ButtonOn->SetAction(StateOn);
     dialog->ButtonOff->SetAction(StateOff);
     dialog->ShowModal();
-    FNextAction = saved;
+    RestoreNextAction(saved);
     Comm::TBuffer buffer{0x30, LocalId, 0x00};
     ExecuteRequest(buffer);
 }

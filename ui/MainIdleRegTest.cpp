@@ -54,9 +54,9 @@ void TMainForm::IdleRegTestExecute(Forms::TAction*)
     // Without a first reading the test is watched all the same: the first answered tick
     // gives it, so the test always ends with control handed back.
     HavePosition = ReadIdleRegulator(*this, desired, LastIdleRegPos);
-    if (!HavePosition && !FConnected) {
-        // The link fell: the ECU's session, and its test with it, is gone, and the connection
-        // attempt owns the pending action now.
+    if (!FConnected) {
+        // The link fell under the first reading: the ECU's session, and its test with it, is
+        // gone, and the connection attempt owns the pending action now.
         FIdleTestRunning = false;
         return;
     }
@@ -73,12 +73,9 @@ void TMainForm::IdleRegTestResultExecute(Forms::TAction*)
     }
     std::uint8_t desired = 0;
     std::uint8_t current = 0;
-    if (!ReadIdleRegulator(*this, desired, current)) {
-        // The link fell, as above.
-        if (FNextAction != IdleRegTestResult)
-            FIdleTestRunning = false;
+    // A failed reading is skipped; when it was the link that fell, the test's mark fell with it.
+    if (!ReadIdleRegulator(*this, desired, current))
         return;
-    }
     if (HavePosition && current == LastIdleRegPos)
         ++StableCount;
     LastIdleRegPos = current;
@@ -99,7 +96,7 @@ void TMainForm::IdleRegTestResultExecute(Forms::TAction*)
     Comm::TBuffer end{0x30, 0x31, 0x00};
     ExecuteRequest(end);
     FIdleTestRunning = false;
-    FNextAction = SavedAction;
+    RestoreNextAction(SavedAction);
     Forms::MessageBox(text, icon);
 }
 

@@ -56,7 +56,7 @@ void RunIdleDialog(TMainForm& Form, const TIdleMode& Mode, std::uint8_t LocalId)
         Comm::TBuffer buffer{0x30, LocalId, parameter};
         Form.ExecuteRequest(buffer);
     }
-    Form.FNextAction = saved;
+    Form.RestoreNextAction(saved);
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ void TMainForm::ResetSession()
     FFailCount = 0;
     DataGrid->Tag = gvNone;
     FLastResult = 0;
+    // The ECU's test ended with its session.
+    FIdleTestRunning = false;
 }
 
 void TMainForm::ExecuteRequest(Comm::TBuffer& Buffer)
@@ -84,6 +86,7 @@ void TMainForm::ExecuteRequest(Comm::TBuffer& Buffer)
             FConnected = FConnected && NoResponseTime() < FLinkTimeout;
             if (!FConnected) {
                 FNextAction = StartCommunication;
+                FIdleTestRunning = false;
                 CloseDialog(CODlg::COForm);
                 CloseDialog(IdleSpeed::IdleForm);
                 CloseDialog(IOControlDlg::IOForm);
@@ -104,6 +107,14 @@ void TMainForm::KeepSessionAlive()
     // attempt must stay pending, or a disconnected session would poll TesterPresent for ever.
     if (FConnected)
         FNextAction = TesterPresent;
+}
+
+void TMainForm::RestoreNextAction(Forms::TAction* Saved)
+{
+    // A poll put back into a session that is gone would be answered (or refused) at every
+    // tick by an ECU that came back, and the session would never be opened again.
+    if (FConnected)
+        FNextAction = Saved;
 }
 
 void TMainForm::ResumeView()
@@ -185,6 +196,7 @@ void TMainForm::TesterPresentExecute(Forms::TAction*)
     if (FLastResult == 0x10) {
         FConnected = false;
         FNextAction = StartCommunication;
+        FIdleTestRunning = false;
         // The ECU did answer: its silence is measured from now, or the wait box would come up
         // at once with a reference from before.
         FLinkTime = FLastRequestTime;
@@ -201,6 +213,7 @@ void TMainForm::StopCommunicationExecute(Forms::TAction*)
     StatusBar->SetPanelText(0, "");
     StatusBar->SetPanelText(1, "Сеанс связи завершен успешно.");
     FConnected = false;
+    FIdleTestRunning = false;
     InquireTimer->SetEnabled(false);
 }
 

@@ -35,6 +35,10 @@ int HelpContextOf(const QWidget* Control)
 
 TButton::TButton(const std::string& Caption, QWidget* Parent) : QPushButton(QString::fromStdString(Caption), Parent)
 {
+    // Enter clicks only the button a dialog names as its default (setDefault). Qt would also
+    // let the focused button, or the first one of a dialog without a default, answer it: in
+    // the I/O control dialog that switched an output on.
+    setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { Guard([this] { Clicked(); }); });
 }
 

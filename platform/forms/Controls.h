@@ -32,6 +32,8 @@ constexpr int mrCancel = 2;
 void SetHelpContext(QWidget* Control, int Context);
 int HelpContextOf(const QWidget* Control);
 
+// Enter clicks a button only when it is its dialog's default (setDefault); Space clicks the
+// focused one.
 class TButton : public QPushButton {
     Q_OBJECT
 public:

@@ -1,10 +1,11 @@
 // The eight dialogs as the program creates them: caption, border, size and the components the
-// commands address; F1 on the options' controls.
+// commands address; F1 on the options' controls; Enter right after a dialog opens.
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 
 #include "platform/forms/Help.h"
+#include "tests/ui/ControlFixture.h"
 #include "tests/ui/ProgramFixture.h"
 #include "ui/About.h"
 #include "ui/CODlg.h"
@@ -144,6 +145,83 @@ TEST_F(DialogsTest, F1InTheOptionsOpensTheFocusedControlsTopic)
     ASSERT_EQ(pages.size(), std::size(cases));
     for (std::size_t i = 0; i < pages.size(); ++i)
         EXPECT_EQ(pages[i], std::string(ZORVAT_HELP_DIR) + "/" + std::to_string(cases[i].context) + ".html");
+}
+
+// Enter (the main key and the keypad's) as the user presses it: to the control that has the focus.
+void PressEnter(QWidget* Dialog, Qt::Key Key)
+{
+    QWidget* target = Dialog->focusWidget() ? Dialog->focusWidget() : Dialog;
+    QTest::keyClick(target, Key, Key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+}
+
+using DialogKeysTest = ControlTest;
+
+TEST_F(DialogKeysTest, EnterRightAfterOpeningClicksOnlyANamedDefaultButton)
+{
+    constexpr int NotAsked = -1;
+    struct Case {
+        const char* Name;
+        Forms::TDialog* Dialog;
+        // Opens the dialog the program's way; its modal result where the command gives it.
+        std::function<int()> Run;
+        bool HasDefault;
+    } cases[] = {
+        {"I/O control", IOControlDlg::IOForm, [this] { Form()->Injector1test->Execute(); return NotAsked; }, false},
+        {"engine speed", IdleSpeed::IdleForm,
+         [this] {
+             ecu->SetEngineRunning(true);
+             Form()->EngineSpeedTest->Execute();
+             return NotAsked;
+         },
+         false},
+        {"idle air", IdleSpeed::IdleForm, [this] { Form()->IdleMotorControl->Execute(); return NotAsked; }, false},
+        {"trouble-code details", MoreDTC::DetailForm, [] { return MoreDTC::DetailForm->ShowModal(); }, false},
+        {"about", About::AboutForm, [] { return About::AboutForm->ShowModal(); }, true},
+        {"options", Options::OptionsForm, [] { return Options::OptionsForm->ShowModal(); }, true},
+        {"CO trim", CODlg::COForm, [] { return CODlg::COForm->ShowModal(); }, true},
+        {"write data", WriteDataDlg::WriteDataForm, [] { return WriteDataDlg::WriteDataForm->ShowModal(); }, true},
+    };
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Name << (key == Qt::Key_Enter ? ", keypad Enter" : ", Enter"));
+            Session(Sim::TVariant::M154);
+            bool shown = false;
+            bool open = false;
+            std::vector<Sim::Bytes> sentByEnter;
+            WhenShown(c.Dialog, [&] {
+                shown = true;
+                const std::size_t before = Sent().size();
+                PressEnter(c.Dialog, key);
+                open = c.Dialog->isVisible();
+                const std::vector<Sim::Bytes> sent = Sent();
+                sentByEnter.assign(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end());
+            });
+            const int result = c.Run();
+            ASSERT_TRUE(shown);
+            if (c.HasDefault) {
+                EXPECT_FALSE(open);
+                EXPECT_EQ(result, Forms::mrOk);
+            } else {
+                EXPECT_TRUE(open) << "Enter closed the dialog";
+                EXPECT_EQ(sentByEnter, std::vector<Sim::Bytes>{});
+                EXPECT_EQ(ecu->Controlled(0x01), nullptr);
+            }
+        }
+    }
+
+    // The wait box, shown without modality while connecting: Enter does not abort connecting.
+    Session(Sim::TVariant::M154);
+    Form()->ResetSession();
+    Forms::Application->DoIdle();
+    ASSERT_TRUE(Form()->Connection->Execute());
+    Forms::Application->DoIdle();
+    ASSERT_TRUE(Form()->AbortConnection->Enabled());
+    WaitDlg::WaitForm->Show();
+    PressEnter(WaitDlg::WaitForm, Qt::Key_Return);
+    EXPECT_TRUE(WaitDlg::WaitForm->isVisible());
+    EXPECT_TRUE(Form()->InquireTimer->Enabled());
+    EXPECT_EQ(Form()->FNextAction, Form()->StartCommunication);
+    WaitDlg::WaitForm->Close();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The idle-regulator test: started in the ECU, watched at each tick until the position has
 // settled, control handed back, the result shown.
+#include <functional>
+
 #include "tests/ui/ControlFixture.h"
 #include "ui/IdleSpeed.h"
 
@@ -12,6 +14,7 @@ const Bytes StartTest{0x30, 0x31, 0x06};
 const Bytes ReadPositions{0x30, 0x31, 0x01};
 const Bytes EndTest{0x30, 0x31, 0x00};
 const char* const Success = "Успешное завершение теста\n\rрегулятора холостого хода.";
+const char* const RunningText = "Выполняется тест регулятора холостого хода ...";
 
 class IdleRegTest : public ControlTest {
 protected:
@@ -205,6 +208,44 @@ TEST_F(IdleRegTest, ADialogThatEndedTheTestDoesNotBringItsPollBack)
     for (const Bytes& request : Sent())
         EXPECT_NE(request, ReadPositions);
     EXPECT_EQ(Form()->FNextAction, Form()->ReadDataByLocalID);
+}
+
+TEST_F(IdleRegTest, EveryEndOfTheSessionEndsTheTestsMark)
+{
+    struct Case {
+        const char* Name;
+        std::function<void()> End;
+    } cases[] = {
+        {"port failure in a poll",
+         [this] {
+             line->Fail(Sim::TOp::Write);
+             Forms::Guard([this] { Tick(); });
+             EXPECT_EQ(messages.size(), 1u) << "the failure is shown";
+             EXPECT_FALSE(Form()->InquireTimer->Enabled());
+         }},
+        {"abort", [this] { Form()->AbortConnection->OnExecute(Form()->AbortConnection); }},
+        {"link lost",
+         [this] {
+             ecu->SetSilent(true);
+             for (int i = 0; i < 100 && Form()->FConnected; ++i)
+                 Tick();
+         }},
+        {"end of the session", [this] { ASSERT_TRUE(Form()->StopCommunication->Execute()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session(TVariant::MP70H).IdleRegulatorTest = {37, {10, 20, 30}};
+        messages.clear();
+        Form()->IdleRegTest->Execute();
+        Tick();
+        Forms::Application->DoIdle();
+        ASSERT_EQ(Form()->StatusBar->PanelText(1), RunningText);
+        c.End();
+        EXPECT_FALSE(Form()->FConnected);
+        EXPECT_FALSE(Form()->FIdleTestRunning);
+        Forms::Application->DoIdle();
+        EXPECT_NE(Form()->StatusBar->PanelText(1), RunningText);
+    }
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST_F(IdleSpeedTest, SpinEditReadsTypedTextWithinItsLimits)
     EXPECT_EQ(spin->value(), 2000);
 }
 
-TEST_F(IdleSpeedTest, LinkLostInTheDialogStillHandsBackThenRestoresTheFormerAction)
+TEST_F(IdleSpeedTest, LinkLostInTheDialogStillHandsBackAndLeavesTheConnectionAttemptPending)
 {
     Session(TVariant::M154).SetEngineRunning(true);
     WhenShown(Dialog(), [&] {
@@ -230,9 +230,8 @@ TEST_F(IdleSpeedTest, LinkLostInTheDialogStillHandsBackThenRestoresTheFormerActi
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[sent.size() - 2], (Bytes{0x30, 0x42, 0x04}));
     EXPECT_EQ(sent.back(), (Bytes{0x30, 0x42, 0x00}));
-    // Put back after the closing requests: it runs once more and fails before a connection
-    // attempt follows.
-    EXPECT_EQ(Form()->FNextAction, Form()->TesterPresent);
+    // The former action is not put back into a session that is gone.
+    EXPECT_EQ(Form()->FNextAction, Form()->StartCommunication);
 }
 
 }  // namespace
