@@ -43,6 +43,48 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+bool StartsWith(const std::string& s, const char* prefix)
+{
+    std::string p = prefix;
+    return s.size() >= p.size() && SameName(s.substr(0, p.size()), p);
+}
+
+// A file saved on Windows may begin with a UTF-8 byte-order mark.
+std::string WithoutByteOrderMark(const std::string& text)
+{
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+}
+
+// Lines end at LF, at CR LF, at any run of CRs before an LF (a file converted to CR LF twice)
+// and at a lone CR (CR-only files).
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    bool open = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\r' && c != '\n') {
+            line += c;
+            open = true;
+            continue;
+        }
+        if (c == '\r') {
+            std::size_t j = i;
+            while (j < text.size() && text[j] == '\r')
+                ++j;
+            if (j < text.size() && text[j] == '\n')
+                i = j;
+        }
+        lines.push_back(line);
+        line.clear();
+        open = false;
+    }
+    if (open)
+        lines.push_back(line);
+    return lines;
+}
+
 std::string Quote(const std::string& s)
 {
     std::string out = "\"";
@@ -118,12 +160,44 @@ bool ParseHexBytes(const std::string& list, std::string& bytes)
 // Data after "hex(N):" when Data carries that type; false otherwise.
 bool HexOfType(const std::string& data, const char* prefix, std::string& list)
 {
-    std::string p = prefix;
-    if (data.size() < p.size() || !SameName(data.substr(0, p.size()), p))
+    if (!StartsWith(data, prefix))
         return false;
-    list = data.substr(p.size());
+    list = data.substr(std::string(prefix).size());
     return true;
 }
+
+// Where the data of a value line (trimmed) starts, after its name and '='; npos for any other line.
+std::size_t DataStart(const std::string& line, std::string& name)
+{
+    std::size_t pos = 0;
+    name.clear();
+    if (line.empty())
+        return std::string::npos;
+    if (line[0] == '@')
+        pos = 1;
+    else if (!Unquote(line, pos, name))
+        return std::string::npos;
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
+        ++pos;
+    if (pos >= line.size() || line[pos] != '=')
+        return std::string::npos;
+    return pos + 1;
+}
+
+// Hex and dword data go on over lines that end with a backslash; blanks after it do not count.
+bool ContinuesOnNextLine(const std::string& line)
+{
+    if (line.empty() || line.back() != '\\')
+        return false;
+    std::string name;
+    std::size_t at = DataStart(line, name);
+    if (at == std::string::npos)
+        return false;
+    std::string data = Trim(line.substr(at));
+    return StartsWith(data, "hex") || StartsWith(data, "dword:");
+}
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 bool MakeDirs(const std::string& dir)
 {
@@ -194,14 +268,14 @@ bool SaveFile(const std::string& file, const std::string& text)
     return true;
 }
 
-std::vector<TRegistry::TKey> LoadFile(const std::string& file)
+std::string ReadFileText(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return {};
     std::stringstream text;
     text << in.rdbuf();
-    return Registry::Parse(text.str());
+    return text.str();
 }
 
 }  // namespace
@@ -231,28 +305,25 @@ std::vector<TRegistry::TKey> Parse(const std::string& Text)
 
     std::vector<std::string> lines;
     {
-        std::stringstream in(Text);
-        std::string line, pending;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            // Hex lists go on over lines that end with a backslash.
-            if (!line.empty() && line.back() == '\\' && line.find('=') != std::string::npos
-                && line.find("hex") != std::string::npos) {
-                pending += line.substr(0, line.size() - 1);
-                continue;
-            }
-            if (!pending.empty()) {
+        std::string pending;
+        bool continued = false;
+        for (const std::string& raw : SplitLines(WithoutByteOrderMark(Text))) {
+            std::string line = Trim(raw);
+            if (continued) {
                 bool more = !line.empty() && line.back() == '\\';
-                pending += Trim(more ? line.substr(0, line.size() - 1) : line);
+                pending += more ? Trim(line.substr(0, line.size() - 1)) : line;
                 if (more)
                     continue;
                 line = pending;
-                pending.clear();
+                continued = false;
+            } else if (ContinuesOnNextLine(line)) {
+                pending = line.substr(0, line.size() - 1);
+                continued = true;
+                continue;
             }
             lines.push_back(line);
         }
-        if (!pending.empty())
+        if (continued)
             lines.push_back(pending);
     }
 
@@ -277,28 +348,24 @@ std::vector<TRegistry::TKey> Parse(const std::string& Text)
         if (!current)
             continue;
         TRegistry::TValue value;
-        std::size_t pos = 0;
-        if (line[0] == '@') {
-            pos = 1;
-        } else if (!Unquote(line, pos, value.Name)) {
+        std::size_t pos = DataStart(line, value.Name);
+        if (pos == std::string::npos)
             continue;
-        }
-        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
-            ++pos;
-        if (pos >= line.size() || line[pos] != '=')
-            continue;
-        std::string data = Trim(line.substr(pos + 1));
+        std::string data = Trim(line.substr(pos));
         if (data.empty() || data == "-")
+            continue;
+        // Saved as it stands, a trailing backslash would join the next line on the next load.
+        if (data[0] != '"' && data.back() == '\\')
             continue;
         if (data[0] == '"') {
             std::size_t p = 0;
             if (!Unquote(data, p, value.Data) || !Trim(data.substr(p)).empty())
                 continue;
             value.Kind = TRegistry::TValue::String;
-        } else if (data.size() >= 6 && SameName(data.substr(0, 6), "dword:")) {
+        } else if (StartsWith(data, "dword:")) {
             value.Kind = TRegistry::TValue::DWord;
             value.Data = data;
-        } else if (data.size() >= 3 && SameName(data.substr(0, 3), "hex")) {
+        } else if (StartsWith(data, "hex")) {
             value.Kind = TRegistry::TValue::Other;
             value.Data = data;
         } else {
@@ -314,6 +381,22 @@ std::vector<TRegistry::TKey> Parse(const std::string& Text)
             current->Values.push_back(value);
     }
     return keys;
+}
+
+bool Unreadable(const std::string& Text)
+{
+    std::string text = WithoutByteOrderMark(Text);
+    if (IsBlank(text))
+        return false;
+    for (const std::string& raw : SplitLines(text)) {
+        std::string line = Trim(raw);
+        if (line.empty())
+            continue;
+        if (!SameName(line, "REGEDIT4") && !StartsWith(line, "Windows Registry Editor"))
+            return true;
+        break;
+    }
+    return Parse(text).empty();
 }
 
 }  // namespace Registry
@@ -365,9 +448,18 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
 {
     std::string path = FullPath(Key);
     std::string full = std::string(RootName(FRootKey)) + (path.empty() ? "" : "\\" + path);
-    FKeys = LoadFile(FileName());
+    std::string text = ReadFileText(FileName());
     FOpen = false;
     FCurrentPath.clear();
+    FFileUnreadable = Registry::Unreadable(text);
+    if (FFileUnreadable) {
+        FKeys.clear();
+        // Kept before anything is saved over it; without that copy nothing may replace it.
+        if (!SaveFile(BadFileName(), text))
+            return false;
+    } else {
+        FKeys = Registry::Parse(text);
+    }
     for (const auto& k : FKeys)
         if (SameName(k.Path, full)) {
             FOpen = true;

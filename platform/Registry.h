@@ -28,8 +28,12 @@ public:
     TRootKey RootKey() const { return FRootKey; }
 
     // A path with a leading backslash starts at the root, any other below the open key.
-    // False when the key neither exists nor could be created (and saved).
+    // False when the key neither exists nor could be created (and saved). A file that cannot be
+    // read as settings counts as empty and is first copied to BadFileName(); when that copy
+    // fails the key is not opened, so nothing replaces the file.
     bool OpenKey(const std::string& Key, bool CanCreate);
+    // The file read by the last OpenKey could not be read as settings (Registry::Unreadable).
+    bool FileUnreadable() const { return FFileUnreadable; }
     void CloseKey();
     // Path of the open key below the root, without a leading backslash; empty when none.
     const std::string& CurrentPath() const { return FCurrentPath; }
@@ -45,6 +49,8 @@ public:
 
     // The backing file of the current user's settings.
     static std::string FileName();
+    // Where the last file that could not be read as settings is kept, byte for byte.
+    static std::string BadFileName() { return FileName() + ".bad"; }
 
     // Runs after the temporary file is written and before it replaces the old one; lets a test
     // simulate a crash or a failure at the worst moment. nullptr removes it.
@@ -70,14 +76,19 @@ private:
     TRootKey FRootKey = TRootKey::HKEY_CURRENT_USER;
     std::string FCurrentPath;
     bool FOpen = false;
+    bool FFileUnreadable = false;
     std::vector<TKey> FKeys;
 };
 
 namespace Registry {
 
 // The REGEDIT4 text of a set of keys, and back. Parsing never fails: lines that cannot be read
-// are dropped.
+// are dropped. Whatever Parse returns, Format writes so that Parse reads it back the same.
 std::string Format(const std::vector<TRegistry::TKey>& Keys);
 std::vector<TRegistry::TKey> Parse(const std::string& Text);
+// A text that holds something but not settings: after an optional byte-order mark its first
+// non-blank line is not the REGEDIT4 or "Windows Registry Editor" header, or it holds no key.
+// An empty or blank text is no file at all, not an unreadable one.
+bool Unreadable(const std::string& Text);
 
 }  // namespace Registry

@@ -45,9 +45,9 @@ void TMainForm::FormCreate()
     FConnected = false;
     FIdleTestRunning = false;
     FRecording = false;
-    // A value that cannot be read is shown, and the start goes on: the values read so far
-    // stand, the rest keep their defaults. Stopping here would leave a window without its
-    // idle handler and with every command enabled.
+    // Settings that cannot be read have taken their defaults; they are shown, and the start
+    // goes on. Stopping here would leave a window without its idle handler and with every
+    // command enabled.
     try {
         LoadSettings();
     } catch (const std::exception& e) {

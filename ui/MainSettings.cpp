@@ -1,4 +1,7 @@
 // The settings of the main window, read once at creation and written once at closing.
+#include <functional>
+#include <string>
+
 #include "link/Comm.h"
 #include "model/EngineParam.h"
 #include "platform/Registry.h"
@@ -8,12 +11,13 @@ namespace Main {
 namespace {
 
 const char* const settingsKey = "\\SOFTWARE\\Marovell";
+const char* const unreadableFile = "Невозможно прочитать файл настроек. Используются значения по умолчанию";
 
 }  // namespace
 
 void TMainForm::LoadSettings()
 {
-    // Defaults first: a value that cannot be read leaves itself and the later ones at these.
+    // Defaults first: a value that cannot be read keeps its default.
     Comm::WakeUpEchoLength = 1;
     InquireTimer->SetInterval(200);
     FECUType = 0;
@@ -28,38 +32,43 @@ void TMainForm::LoadSettings()
     TRegistry reg;
     reg.SetRootKey(TRootKey::HKEY_CURRENT_USER);
     reg.OpenKey(settingsKey, true);
-    if (reg.ValueExists("WindowLeft")) {
+    std::string failures;
+    if (reg.FileUnreadable())
+        failures = unreadableFile;
+    // Each value on its own: one that cannot be read must not cost the others theirs, which the
+    // close would then write over the user's own.
+    auto read = [&](const char* name, const std::function<void()>& apply) {
+        if (!reg.ValueExists(name))
+            return;
+        try {
+            apply();
+        } catch (const ERegistryException& e) {
+            failures += (failures.empty() ? "" : "\n") + std::string(e.what());
+        }
+    };
+    read("WindowLeft", [&] {
+        int left = reg.ReadInteger("WindowLeft");
         Position = poDesigned;
-        SetLeft(reg.ReadInteger("WindowLeft"));
-    }
-    if (reg.ValueExists("WindowTop"))
-        SetTop(reg.ReadInteger("WindowTop"));
-    if (reg.ValueExists("WindowHeight"))
-        SetHeight(reg.ReadInteger("WindowHeight"));
-    if (reg.ValueExists("WindowWidth"))
-        SetWidth(reg.ReadInteger("WindowWidth"));
-    if (reg.ValueExists("WindowState"))
-        SetWindowState(reg.ReadInteger("WindowState") & 0xFF);
-    if (reg.ValueExists("WakeUpEchoLength"))
-        Comm::WakeUpEchoLength = static_cast<std::uint32_t>(reg.ReadInteger("WakeUpEchoLength"));
-    if (reg.ValueExists("InquireInterval"))
-        InquireTimer->SetInterval(reg.ReadInteger("InquireInterval"));
-    if (reg.ValueExists("ECUType"))
-        FECUType = static_cast<std::uint8_t>(reg.ReadInteger("ECUType") & 0xFF);
-    if (reg.ValueExists("CONorm"))
-        EngineParam::CONorm = static_cast<std::uint8_t>(reg.ReadInteger("CONorm") & 0xFF);
-    if (reg.ValueExists("NormalAdapter"))
-        Comm::NormalAdapter = reg.ReadBool("NormalAdapter");
-    if (reg.ValueExists("RTS"))
-        FRTS = reg.ReadBool("RTS");
-    if (reg.ValueExists("DTR"))
-        FDTR = reg.ReadBool("DTR");
-    if (reg.ValueExists("PortName"))
-        FPortName = FirstCharacters(reg.ReadString("PortName"), 7);
-    if (reg.ValueExists("AutoConnect"))
-        FAutoConnect = reg.ReadBool("AutoConnect");
-    if (reg.ValueExists("ShowWaitBox"))
-        FShowWaitBox = reg.ReadBool("ShowWaitBox");
+        SetLeft(left);
+    });
+    read("WindowTop", [&] { SetTop(reg.ReadInteger("WindowTop")); });
+    read("WindowHeight", [&] { SetHeight(reg.ReadInteger("WindowHeight")); });
+    read("WindowWidth", [&] { SetWidth(reg.ReadInteger("WindowWidth")); });
+    read("WindowState", [&] { SetWindowState(reg.ReadInteger("WindowState") & 0xFF); });
+    read("WakeUpEchoLength",
+         [&] { Comm::WakeUpEchoLength = static_cast<std::uint32_t>(reg.ReadInteger("WakeUpEchoLength")); });
+    read("InquireInterval", [&] { InquireTimer->SetInterval(reg.ReadInteger("InquireInterval")); });
+    read("ECUType", [&] { FECUType = static_cast<std::uint8_t>(reg.ReadInteger("ECUType") & 0xFF); });
+    read("CONorm", [&] { EngineParam::CONorm = static_cast<std::uint8_t>(reg.ReadInteger("CONorm") & 0xFF); });
+    read("NormalAdapter", [&] { Comm::NormalAdapter = reg.ReadBool("NormalAdapter"); });
+    read("RTS", [&] { FRTS = reg.ReadBool("RTS"); });
+    read("DTR", [&] { FDTR = reg.ReadBool("DTR"); });
+    read("PortName", [&] { FPortName = FirstCharacters(reg.ReadString("PortName"), 7); });
+    read("AutoConnect", [&] { FAutoConnect = reg.ReadBool("AutoConnect"); });
+    read("ShowWaitBox", [&] { FShowWaitBox = reg.ReadBool("ShowWaitBox"); });
+    // All in one message, one line each.
+    if (!failures.empty())
+        throw ERegistryException(failures);
 }
 
 void TMainForm::SaveSettings()

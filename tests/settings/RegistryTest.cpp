@@ -30,9 +30,10 @@ protected:
         fs::remove_all(root);
     }
 
-    std::string ReadFile() const
+    std::string ReadFile() const { return ReadFileAt(file); }
+    static std::string ReadFileAt(const std::string& name)
     {
-        std::ifstream in(file, std::ios::binary);
+        std::ifstream in(name, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -206,6 +207,94 @@ TEST_F(RegistryTest, MalformedFilesNeverCrash)
         reg.WriteInteger("After", 1);
         EXPECT_EQ(reg.ReadInteger("After"), 1);
     }
+}
+
+TEST(RegistryText, ReadsTheSameAfterSaveAndReload)
+{
+    const std::string key = "[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]";
+    const std::string ours = "REGEDIT4\n\n" + key + "\n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n\n";
+    struct Case {
+        const char* label;
+        std::string text, saved;
+    } cases[] = {
+        {"backslash, then a blank", "REGEDIT4\n\n" + key + "\n\"Layout\"=hex:01,02,\\ \n  03\n\"PortName\"=\"pts/3\"\n", ours},
+        {"backslash, then a TAB, CR LF",
+         "REGEDIT4\r\n\r\n" + key + "\r\n\"Layout\"=hex:01,02,\\\t\r\n  03\r\n\"PortName\"=\"pts/3\"\r\n", ours},
+        {"CR CR LF", "REGEDIT4\r\r\n\r\r\n" + key + "\r\r\n\"Layout\"=hex:01,02,\\\r\r\n  03\r\r\n\"PortName\"=\"pts/3\"\r\r\n",
+         ours},
+        {"CR only", "REGEDIT4\r\r" + key + "\r\"Layout\"=hex:01,02,\\\r  03\r\"PortName\"=\"pts/3\"\r", ours},
+        {"LF only, over several lines", "REGEDIT4\n\n" + key + "\n\"Layout\"=hex:01,\\\n  02,\\\n\t03\n\"PortName\"=\"pts/3\"",
+         ours},
+        {"byte-order mark", "\xEF\xBB\xBFREGEDIT4\r\n\r\n" + key + "\r\n\"Layout\"=hex:01,02,03\r\n\"PortName\"=\"pts/3\"\r\n",
+         ours},
+        {"key header with trailing blanks", "REGEDIT4\n\n" + key + " \t \n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n",
+         ours},
+        {"comment ending in a backslash", "REGEDIT4\n\n" + key + "\n; hex=\\\n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n",
+         ours},
+        // Saved as read, the doubled backslash would join the next line: such data is dropped.
+        {"doubled backslash before a blank line",
+         "REGEDIT4\n\n" + key + "\n\"Odd\"=hex:01,\\\\\n\n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n", ours},
+        {"dword over two lines", "REGEDIT4\n\n" + key + "\n\"ECUType\"=dword:0000\\ \n  0002\n\"PortName\"=\"pts/3\"\n",
+         "REGEDIT4\n\n" + key + "\n\"ECUType\"=dword:00000002\n\"PortName\"=\"pts/3\"\n\n"},
+        {"unknown values and keys, a wrong type",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n@=\"default\"\n\"Blob\"=hex(2):41,00\n\n" + key
+             + "\n\"WakeUpEchoLength\"=\"one\"\n\"Extra\"=dword:00000007\n\"PortName\"=\"pts/3\"\n",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n@=\"default\"\n\"Blob\"=hex(2):41,00\n\n" + key
+             + "\n\"WakeUpEchoLength\"=\"one\"\n\"Extra\"=dword:00000007\n\"PortName\"=\"pts/3\"\n\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Registry::Unreadable(c.text)) << c.label;
+        std::string saved = Registry::Format(Registry::Parse(c.text));
+        EXPECT_EQ(saved, c.saved) << c.label;
+        EXPECT_EQ(Registry::Format(Registry::Parse(saved)), saved) << c.label;
+    }
+}
+
+TEST_F(RegistryTest, UnreadableFileIsKeptBesideIt)
+{
+    std::string noise;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 512; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise += static_cast<char>(seed >> 24);
+    }
+    const std::string utf16("\xFF\xFER\0E\0G\0E\0D\0I\0T\0" "4\0\r\0\n\0", 22);
+    const std::string key = "[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n\"PortName\"=\"pts/3\"\n";
+    struct Case {
+        const char* label;
+        std::string text;
+        bool unreadable;
+    } cases[] = {
+        {"random bytes", noise, true},
+        {"no header", key, true},
+        {"an empty file is no file", "", false},
+        {"byte-order mark", "\xEF\xBB\xBFREGEDIT4\n" + key, false},
+        {"header alone", "REGEDIT4\n\n", true},
+        {"UTF-16", utf16, true},
+        {"later header", "Windows Registry Editor Version 5.00\r\n\r\n" + key, false},
+        {"blank lines first", "\n \nREGEDIT4\n" + key, false},
+    };
+    std::string bad = file + ".bad";
+    EXPECT_EQ(TRegistry::BadFileName(), bad);
+    for (const auto& c : cases) {
+        WriteFile(c.text);
+        std::string before = fs::exists(bad) ? ReadFileAt(bad) : "(none)";
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Marovell", true)) << c.label;
+        EXPECT_EQ(reg.FileUnreadable(), c.unreadable) << c.label;
+        EXPECT_EQ(reg.ValueExists("PortName"), !c.unreadable && !c.text.empty()) << c.label;
+        // One copy, byte for byte; a later unreadable file replaces it, a readable one leaves it.
+        EXPECT_EQ(fs::exists(bad) ? ReadFileAt(bad) : "(none)", c.unreadable ? c.text : before) << c.label;
+        EXPECT_FALSE(Registry::Unreadable(ReadFile())) << c.label;
+    }
+
+    // Without its copy the file must stay as it is.
+    WriteFile(noise + "x");
+    TRegistry::SetBeforeReplaceHook([] { throw std::runtime_error("disk full"); });
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\Marovell", true));
+    EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("WindowState", 0); }), "Failed to set data for 'WindowState'");
+    EXPECT_EQ(ReadFile(), noise + "x");
 }
 
 TEST_F(RegistryTest, KeyThatCannotBeCreatedFailsEveryWrite)

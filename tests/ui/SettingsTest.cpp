@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "link/Comm.h"
 #include "model/EngineParam.h"
@@ -117,20 +118,66 @@ TEST_F(SettingsTest, WrongTypeIsShownAndTheStartCarriesOn)
     Start();
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Invalid data type for 'ECUType'"}));
     EXPECT_EQ(messages[0].Icon, Forms::TMsgIcon::Error);
-    // Read before the failing value: in force.
+    // The failing one takes its default; the others, before and after it, are in force.
+    EXPECT_EQ(Form()->FECUType, 0);
     EXPECT_EQ(Comm::WakeUpEchoLength, 4u);
     EXPECT_EQ(Form()->InquireTimer->Interval(), 400);
-    // The failing one and the rest: their defaults.
-    EXPECT_EQ(Form()->FECUType, 0);
-    EXPECT_EQ(EngineParam::CONorm, 0);
-    EXPECT_EQ(Form()->FPortName, "COM1");
-    EXPECT_TRUE(Form()->FAutoConnect);
-    EXPECT_TRUE(Form()->FShowWaitBox);
+    EXPECT_EQ(EngineParam::CONorm, 2);
+    EXPECT_EQ(Form()->FPortName, "COM4");
+    EXPECT_FALSE(Form()->FAutoConnect);
+    EXPECT_FALSE(Form()->FShowWaitBox);
     // The remaining creation steps ran.
     EXPECT_EQ(Comm::ECUAddress, 0x10);
     EXPECT_TRUE(Forms::Application->HasIdleHandler());
     EXPECT_EQ(Form()->FNextAction, Form()->StartCommunication);
     EXPECT_EQ(Form()->FPort, line->Handle());
+}
+
+TEST_F(SettingsTest, ValuesThatCannotBeReadCostNoOtherAtTheClose)
+{
+    std::ofstream(TRegistry::FileName(), std::ios::binary)
+        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n"
+           "\"WindowLeft\"=\"left\"\n\"WindowTop\"=dword:00000033\n"
+           "\"WakeUpEchoLength\"=\"one\"\n\"InquireInterval\"=dword:000001c2\n\"ECUType\"=dword:xyz\n"
+           "\"PortName\"=\"COM2\"\n\"AutoConnect\"=dword:00000000\n";
+    Start();
+    // One message, a line for each value, in the order of reading.
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Invalid data type for 'WindowLeft'\n"
+                                                        "Invalid data type for 'WakeUpEchoLength'\n"
+                                                        "Failed to get data for 'ECUType'"}));
+    // A placement that cannot be read is not applied.
+    EXPECT_EQ(Form()->Position, Main::TMainForm::poScreenCenter);
+    EXPECT_EQ(Form()->y(), 0x33);
+    EXPECT_EQ(Comm::WakeUpEchoLength, 1u);
+    EXPECT_EQ(Form()->FPortName, "COM2");
+    Quit();
+    EXPECT_EQ(messages.size(), 1u);
+    TSettings stored = Stored();
+    EXPECT_EQ(stored["PortName"], TValue(std::string("COM2")));
+    EXPECT_EQ(stored["AutoConnect"], TValue(0));
+    EXPECT_EQ(stored["InquireInterval"], TValue(450));
+    EXPECT_EQ(stored["WakeUpEchoLength"], TValue(1));
+    EXPECT_EQ(stored["ECUType"], TValue(0));
+}
+
+TEST_F(SettingsTest, UnreadableFileIsKeptAndShownOnce)
+{
+    std::string noise;
+    for (int i = 0; i < 300; ++i)
+        noise += static_cast<char>((i * 97 + 13) % 256);
+    std::ofstream(TRegistry::FileName(), std::ios::binary) << noise;
+    Start();
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"Невозможно прочитать файл настроек. Используются значения по умолчанию."}));
+    EXPECT_EQ(messages[0].Icon, Forms::TMsgIcon::Error);
+    EXPECT_EQ(Form()->FPortName, "COM1");
+    Quit();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Stored().size(), 15u);
+    std::ifstream in(TRegistry::BadFileName(), std::ios::binary);
+    std::stringstream bad;
+    bad << in.rdbuf();
+    EXPECT_EQ(bad.str(), noise);
 }
 
 TEST_F(SettingsTest, MaximizedCloseKeepsTheLastNormalPlacement)
