@@ -309,6 +309,12 @@ std::vector<TRegistry::TKey> Parse(const std::string& Text)
         bool continued = false;
         for (const std::string& raw : SplitLines(WithoutByteOrderMark(Text))) {
             std::string line = Trim(raw);
+            // A key header or a value line is never part of the data before it: the value that
+            // broke off there ends, and the header keeps the values below it in their key.
+            if (continued && !line.empty() && (line[0] == '[' || line[0] == '"' || line[0] == '@')) {
+                lines.push_back(pending);
+                continued = false;
+            }
             if (continued) {
                 bool more = !line.empty() && line.back() == '\\';
                 pending += more ? Trim(line.substr(0, line.size() - 1)) : line;

@@ -234,6 +234,10 @@ TEST(RegistryText, ReadsTheSameAfterSaveAndReload)
         // Saved as read, the doubled backslash would join the next line: such data is dropped.
         {"doubled backslash before a blank line",
          "REGEDIT4\n\n" + key + "\n\"Odd\"=hex:01,\\\\\n\n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n", ours},
+        {"continuation broken off by a key header",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n\"Cut\"=hex:01,\\\n" + key
+             + "\n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n\"Cut\"=hex:01,\n\n" + ours.substr(10)},
         {"dword over two lines", "REGEDIT4\n\n" + key + "\n\"ECUType\"=dword:0000\\ \n  0002\n\"PortName\"=\"pts/3\"\n",
          "REGEDIT4\n\n" + key + "\n\"ECUType\"=dword:00000002\n\"PortName\"=\"pts/3\"\n\n"},
         {"unknown values and keys, a wrong type",
