@@ -22,8 +22,8 @@ public:
     void Initialize();
 
     // Qt's own texts (file dialogs, edit menus) in this language, whatever the user's locale:
-    // qtbase_<Language>.qm from Qt's translations folder, once. Without that file Qt keeps its
-    // English and this gives false.
+    // qtbase_<Language>.qm from Qt's translations folder. Without that file Qt keeps its
+    // English and this gives false; once one is loaded, it stays.
     bool LoadQtTranslation(const std::string& Language);
 
     const std::string& Title() const { return FTitle; }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -366,6 +367,15 @@ TEST_F(FormsTest, GridColumnsGrowToTheirTextsWhileThereIsRoomToTheRight)
     grid.SetColWidths(0, 60);
     grid.SetCells(0, 2, longName.toStdString());
     EXPECT_TRUE(CellFits(grid, 0, longName));
+}
+
+TEST_F(FormsTest, WithoutQtsTranslationQtKeepsItsEnglish)
+{
+    EXPECT_FALSE(Application->LoadQtTranslation("xx"));
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().front()->text().toStdString(), "&Undo\tCtrl+Z");
 }
 
 TEST_F(FormsTest, StatusPanelGrowsToItsLongestTextButNeverShrinks)
