@@ -88,6 +88,9 @@ TIdleForm::TIdleForm(QWidget* Parent) : Forms::TDialog(Parent)
 
     connect(IdleSpeedInc, &QSlider::valueChanged, this,
             [this] { Forms::Guard([this] { IdleSpeedIncChange(IdleSpeedInc); }); });
+    // The end of a drag is a change too: the value goes out once more.
+    connect(IdleSpeedInc, &QSlider::sliderReleased, this,
+            [this] { Forms::Guard([this] { IdleSpeedIncChange(IdleSpeedInc); }); });
     FitClientSize();
 }
 
