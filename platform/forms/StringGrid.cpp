@@ -65,9 +65,6 @@ void TStringGrid::SetColWidths(int ACol, int Width)
     // The header is set before the width; the cells of the view come after it.
     fit.Needed = TextWidth(ACol, 0);
     fit.ByHand = false;
-    FFitting = true;
-    setColumnWidth(ACol, fit.Pixels);
-    FFitting = false;
     FitColumns();
 }
 
