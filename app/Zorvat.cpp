@@ -28,6 +28,9 @@ void InitializeApplication()
     font.setPointSize(8);
     QApplication::setFont(font);
     Forms::Application->Initialize();
+    // The program speaks Russian, and so shall Qt's own dialogs and menus; without the
+    // translation they stay English.
+    Forms::Application->LoadQtTranslation("ru");
     Forms::Application->SetTitle("Программа диагностики");
     Forms::Application->SetHelpFile("C:\\Diagnostic\\bin\\Zorvat.hlp");
     Comm::Initialize();

@@ -40,6 +40,7 @@ TCOForm::TCOForm(QWidget* Parent) : Forms::TDialog(Parent)
     Button2->setGeometry(96, 68, 75, 25);
     Button2->ModalResult = Forms::mrCancel;
     CancelButton = Button2;
+    FitValueBoxes();
 
     UpDown->OnChangingEx = [this](QObject* sender, bool& allow, int value, int direction) {
         UpDownChangingEx(sender, allow, value, direction);
@@ -50,6 +51,16 @@ TCOForm::~TCOForm()
 {
     if (COForm == this)
         COForm = nullptr;
+}
+
+void TCOForm::FitValueBoxes()
+{
+    // The longest texts: a negative value has its sign, and there may be no reading at all.
+    Forms::FitWidth(CurrentCO, {NumberFormat::FormatFloat("0.0000", -128 / 255.0), "Нет данных"});
+    Forms::FitWidth(COVal, {NumberFormat::FormatFloat("0.0000", -128 / 256.0)});
+    UpDown->move(std::max(149, COVal->geometry().right() + 1), 32);
+    const int width = std::max({181, UpDown->geometry().right() + 1 + 16, CurrentCO->geometry().right() + 1 + 9});
+    SetClientSize(width, 99);
 }
 
 void TCOForm::UpDownChangingEx(QObject*, bool&, int NewValue, int)

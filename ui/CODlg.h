@@ -26,6 +26,11 @@ public:
     Forms::TUpDown* UpDown;
     Forms::TButton* Button1;
     Forms::TButton* Button2;
+
+private:
+    // Widens the value boxes where this machine's font needs it; the up-down stays beside the
+    // new value and the dialog grows with them.
+    void FitValueBoxes();
 };
 
 extern TCOForm* COForm;

@@ -4,8 +4,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 #include "platform/forms/Application.h"
 
 namespace IdleSpeed {
@@ -36,7 +34,7 @@ TIdleForm::TIdleForm(QWidget* Parent) : Forms::TDialog(Parent)
     auto* panel = new QHBoxLayout(M154Panel);
     panel->setContentsMargins(0, 0, 0, 0);
     IOName = new Forms::TLabel("IOName", M154Panel);
-    IdleSpeed = new TSpinEdit(M154Panel);
+    IdleSpeed = new Forms::TSpinEdit(M154Panel);
     IdleSpeed->setRange(500, 2000);
     IdleSpeed->setSingleStep(10);
     IdleSpeed->setValue(850);
@@ -65,10 +63,13 @@ TIdleForm::TIdleForm(QWidget* Parent) : Forms::TDialog(Parent)
     Label4 = new Forms::TLabel("Желаемое количество шагов регулатора ХХ", this);
     DesiredIdleRegPos = new Forms::TLabel("IdleRegPos", this);
     Forms::TLabel* rows[][2] = {{Label1, DesiredSpeed}, {Label2, ActualSpeed}, {Label3, IdleRegPos}, {Label4, DesiredIdleRegPos}};
+    // Speeds are a byte times 10, positions a byte; until the first poll the design text shows.
+    const char* const longest[] = {"2550", "2550", "255", "255"};
     for (int r = 0; r < 4; ++r) {
         values->addWidget(rows[r][0], r, 0);
         rows[r][1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         rows[r][1]->setMinimumWidth(45);
+        Forms::FitWidth(rows[r][1], {rows[r][1]->Caption(), longest[r]});
         values->addWidget(rows[r][1], r, 1);
     }
     values->setColumnStretch(0, 1);
@@ -86,6 +87,9 @@ TIdleForm::TIdleForm(QWidget* Parent) : Forms::TDialog(Parent)
     layout->addLayout(buttons);
 
     connect(IdleSpeedInc, &QSlider::valueChanged, this,
+            [this] { Forms::Guard([this] { IdleSpeedIncChange(IdleSpeedInc); }); });
+    // The end of a drag is a change too: the value goes out once more.
+    connect(IdleSpeedInc, &QSlider::sliderReleased, this,
             [this] { Forms::Guard([this] { IdleSpeedIncChange(IdleSpeedInc); }); });
     FitClientSize();
 }
@@ -109,38 +113,5 @@ void TIdleForm::IdleSpeedIncChange(QObject*)
 }
 
 void TIdleForm::FormShow(QObject*) { IdleSpeedIncChange(IdleSpeedInc); }
-
-// --- TSpinEdit
-
-TSpinEdit::TSpinEdit(QWidget* Parent) : QSpinBox(Parent) { setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue); }
-
-int TSpinEdit::Value() const { return valueFromText(text()); }
-
-QValidator::State TSpinEdit::validate(QString& Input, int&) const
-{
-    QString text = Input.trimmed();
-    if (text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("+"))
-        return QValidator::Intermediate;
-    bool number = false;
-    text.toLongLong(&number);
-    return number ? QValidator::Acceptable : QValidator::Invalid;
-}
-
-int TSpinEdit::valueFromText(const QString& Text) const
-{
-    bool number = false;
-    long long value = Text.trimmed().toLongLong(&number);
-    if (!number)
-        return minimum();
-    return static_cast<int>(std::clamp<long long>(value, minimum(), maximum()));
-}
-
-void TSpinEdit::fixup(QString& Input) const { Input = textFromValue(valueFromText(Input)); }
-
-void TSpinEdit::focusOutEvent(QFocusEvent* Event)
-{
-    setValue(Value());
-    QSpinBox::focusOutEvent(Event);
-}
 
 }  // namespace IdleSpeed

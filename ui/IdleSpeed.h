@@ -3,29 +3,12 @@
 // and the desired and actual idle speed and regulator position as the ECU reports them.
 #include <QFrame>
 #include <QSlider>
-#include <QSpinBox>
 
 #include "platform/forms/Action.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 
 namespace IdleSpeed {
-
-// A spin edit that takes any whole number as typed: the value read is the text brought within
-// the minimum and the maximum, the minimum for a text that is no whole number; leaving the
-// field writes that value back.
-class TSpinEdit : public QSpinBox {
-    Q_OBJECT
-public:
-    explicit TSpinEdit(QWidget* Parent);
-    int Value() const;
-
-protected:
-    QValidator::State validate(QString& Input, int& Pos) const override;
-    int valueFromText(const QString& Text) const override;
-    void fixup(QString& Input) const override;
-    void focusOutEvent(QFocusEvent* Event) override;
-};
 
 class TIdleForm : public Forms::TDialog {
     Q_OBJECT
@@ -49,7 +32,7 @@ public:
     Forms::TLabel* DesiredIdleRegPos;
     QWidget* M154Panel;
     Forms::TLabel* IOName;
-    TSpinEdit* IdleSpeed;
+    Forms::TSpinEdit* IdleSpeed;
     Forms::TButton* SetButton;
 
     // Executed when the track bar moves and when the dialog is shown; none at start.

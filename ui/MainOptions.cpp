@@ -33,7 +33,8 @@ void TMainForm::ShowOptionsExecute(Forms::TAction*)
     if (o->ShowModal() != Forms::mrOk)
         return;
 
-    InquireTimer->SetInterval(o->InquireInterval->value());
+    // As typed, brought within the range, whether or not the field has been left.
+    InquireTimer->SetInterval(o->InquireInterval->Value());
     FPortName = FirstCharacters(o->PortName->currentText().toStdString(), 7);
     Comm::NormalAdapter = o->NormalAdapter->Checked();
     FRTS = o->RTS->Checked();

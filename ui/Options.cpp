@@ -85,7 +85,7 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : Forms::TDialog(Parent)
     page3->setContentsMargins(4, 4, 2, 2);
     page3->setSpacing(2);
     Label2 = new Forms::TLabel("Интервал между запросами (ms)", TabSheet3);
-    InquireInterval = new QSpinBox(TabSheet3);
+    InquireInterval = new Forms::TSpinEdit(TabSheet3);
     InquireInterval->setSingleStep(50);
     InquireInterval->setRange(1, 1000);
     InquireInterval->setToolTip(QStringLiteral("Интервал между запросами (ms)"));

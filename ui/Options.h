@@ -3,7 +3,6 @@
 // automatic connection and the wait notice.
 #include <QComboBox>
 #include <QGroupBox>
-#include <QSpinBox>
 #include <QTabWidget>
 
 #include "platform/forms/Controls.h"
@@ -40,7 +39,7 @@ public:
     Forms::TRadioButton* COEvro2;
     Forms::TRadioButton* COEvro3;
     Forms::TLabel* Label2;
-    QSpinBox* InquireInterval;
+    Forms::TSpinEdit* InquireInterval;
     Forms::TCheckBox* AutoConnect;
     Forms::TCheckBox* ShowWaitBox;
     Forms::TButton* Button1;

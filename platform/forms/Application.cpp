@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QLibraryInfo>
 
 #include "platform/forms/Messages.h"
 
@@ -23,6 +24,21 @@ void TApplication::Initialize()
         return;
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::OnAboutToBlock);
     FHooked = true;
+}
+
+bool TApplication::LoadQtTranslation(const std::string& Language)
+{
+    if (FQtTranslation)
+        return true;
+    auto* translation = new QTranslator(QCoreApplication::instance());
+    if (!translation->load(QStringLiteral("qtbase_") + QString::fromStdString(Language),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translation;
+        return false;
+    }
+    QCoreApplication::installTranslator(translation);
+    FQtTranslation = translation;
+    return true;
 }
 
 void TApplication::OnAboutToBlock() { DoIdle(); }

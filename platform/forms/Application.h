@@ -3,6 +3,7 @@
 // form creation and the message loop.
 #include <QObject>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <exception>
@@ -19,6 +20,11 @@ class TApplication : public QObject {
 public:
     // Hooks the idle handler to the event loop of the running QApplication.
     void Initialize();
+
+    // Qt's own texts (file dialogs, edit menus) in this language, whatever the user's locale:
+    // qtbase_<Language>.qm from Qt's translations folder. Without that file Qt keeps its
+    // English and this gives false; once one is loaded, it stays.
+    bool LoadQtTranslation(const std::string& Language);
 
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& Title) { FTitle = Title; }
@@ -58,6 +64,7 @@ private:
     std::string FHelpFile;
     TIdleEvent FOnIdle;
     QPointer<QWidget> FMainForm;
+    QPointer<QTranslator> FQtTranslation;
     bool FInIdle = false;
     bool FHooked = false;
 };

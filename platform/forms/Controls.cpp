@@ -3,6 +3,8 @@
 #include <QActionEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -310,6 +312,87 @@ void TLabel::SetCaption(const std::string& Caption)
     QString text = QString::fromStdString(Caption);
     if (text != this->text())
         setText(text);
+}
+
+// --- TSpinEdit
+
+TSpinEdit::TSpinEdit(QWidget* Parent) : QSpinBox(Parent) { setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue); }
+
+int TSpinEdit::Value() const { return valueFromText(text()); }
+
+QValidator::State TSpinEdit::validate(QString& Input, int&) const
+{
+    QString text = Input.trimmed();
+    if (text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("+"))
+        return QValidator::Intermediate;
+    bool number = false;
+    text.toLongLong(&number);
+    return number ? QValidator::Acceptable : QValidator::Invalid;
+}
+
+int TSpinEdit::valueFromText(const QString& Text) const
+{
+    bool number = false;
+    long long value = Text.trimmed().toLongLong(&number);
+    if (!number)
+        return minimum();
+    return static_cast<int>(std::clamp<long long>(value, minimum(), maximum()));
+}
+
+void TSpinEdit::fixup(QString& Input) const { Input = textFromValue(valueFromText(Input)); }
+
+void TSpinEdit::focusOutEvent(QFocusEvent* Event)
+{
+    setValue(Value());
+    QSpinBox::focusOutEvent(Event);
+}
+
+// --- Widths from texts
+
+namespace {
+
+void Widen(QWidget* Control, int Width)
+{
+    if (Width > Control->minimumWidth())
+        Control->setMinimumWidth(Width);  // which widens a control placed by hand as well
+}
+
+}  // namespace
+
+void FitWidth(QLabel* Control, const std::vector<std::string>& Texts)
+{
+    // Frame, contents margins, margin and indent take their share of the width.
+    const int indent = Control->indent() >= 0          ? Control->indent()
+                       : Control->frameWidth() > 0     ? Control->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                                                       : 0;
+    const int besides = Control->width() - Control->contentsRect().width() + 2 * Control->margin() + indent;
+    int width = 0;
+    for (const std::string& text : Texts)
+        width = std::max(width, Control->fontMetrics().horizontalAdvance(QString::fromStdString(text)) + besides);
+    Widen(Control, width);
+}
+
+void FitWidth(QLineEdit* Control, const std::vector<std::string>& Texts)
+{
+    // What the style keeps for the frame, as the line edit asks it when it draws.
+    QStyleOptionFrame frame;
+    frame.initFrom(Control);
+    frame.lineWidth = Control->hasFrame() ? Control->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, Control) : 0;
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    if (Control->isReadOnly())
+        frame.state |= QStyle::State_ReadOnly;
+    frame.features = QStyleOptionFrame::None;
+    const QRect contents = Control->style()->subElementRect(QStyle::SE_LineEditContents, &frame, Control);
+    const QMargins margins = Control->textMargins();
+    // The line edit keeps 2 pixels either side of its text, and one more for the cursor at its
+    // end; a text that needs more is scrolled, its beginning out of sight.
+    constexpr int TextMargins = 2 * 2 + 1;
+    const int besides = Control->width() - contents.width() + margins.left() + margins.right() + TextMargins;
+    int width = 0;
+    for (const std::string& text : Texts)
+        width = std::max(width, Control->fontMetrics().horizontalAdvance(QString::fromStdString(text)) + besides);
+    Widen(Control, width);
 }
 
 }  // namespace Forms

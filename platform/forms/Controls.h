@@ -2,12 +2,15 @@
 // Controls with the behaviour the program's code expects of them: buttons bound to actions or
 // closing their dialog with a modal result, check boxes and radio buttons whose click handler
 // also runs when the program changes them, an up-down control, the timer, the status bar with
-// panels, flat tool buttons and labels that never read their text as markup.
+// panels, flat tool buttons, labels that never read their text as markup, a spin edit that
+// takes a typed value to its nearer limit, and controls widened to the longest text they show.
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -164,5 +167,27 @@ public:
     std::string Caption() const { return text().toStdString(); }
     void SetCaption(const std::string& Caption);
 };
+
+// A spin edit that takes any whole number as typed: the value read is the text brought within
+// the minimum and the maximum, the minimum for a text that is no whole number; leaving the
+// field writes that value back.
+class TSpinEdit : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit TSpinEdit(QWidget* Parent);
+    int Value() const;
+
+protected:
+    QValidator::State validate(QString& Input, int& Pos) const override;
+    int valueFromText(const QString& Text) const override;
+    void fixup(QString& Input) const override;
+    void focusOutEvent(QFocusEvent* Event) override;
+};
+
+// Widen a control where the longest of the texts it shows would not show whole at this
+// machine's font (the windows were laid out for a narrower one); never narrow it. A control
+// placed by hand keeps its left edge, one in a layout gets the width as its minimum.
+void FitWidth(QLabel* Control, const std::vector<std::string>& Texts);
+void FitWidth(QLineEdit* Control, const std::vector<std::string>& Texts);
 
 }  // namespace Forms

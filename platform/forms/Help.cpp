@@ -129,6 +129,9 @@ void SetFolder(const std::string& Folder) { folderOverride = Folder; }
 
 bool Context(int Context)
 {
+    // Context 0 names no topic (a trouble code the table does not hold asks for it).
+    if (Context == 0)
+        return Contents();
     return ShowPage(QString::fromStdString(Folder()) + QStringLiteral("/%1.html").arg(Context));
 }
 

@@ -15,8 +15,8 @@ std::string Folder();
 // Tests point it elsewhere; empty restores the resolution.
 void SetFolder(const std::string& Folder);
 
-// A topic that is missing shows a short page that says so. Each returns true once the viewer
-// shows the page.
+// A topic that is missing shows a short page that says so; context 0 shows the contents. Each
+// returns true once the viewer shows the page.
 bool Context(int Context);
 bool Contents();
 void Quit();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/forms/Application.h"
 
@@ -24,6 +25,10 @@ TStringGrid::TStringGrid(QWidget* Parent) : QTableWidget(Parent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setStretchLastSection(false);
     verticalHeader()->setDefaultSectionSize(std::max(16, fontMetrics().height() + 4));
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
+        if (!FFitting && column >= 0 && column < static_cast<int>(FColumns.size()))
+            FColumns[static_cast<std::size_t>(column)].ByHand = true;
+    });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (FPopupMenu)
@@ -45,12 +50,83 @@ double WidthScale(const QFontMetrics& Metrics)
 
 int TStringGrid::ColWidths(int ACol) const
 {
+    if (ACol >= 0 && ACol < static_cast<int>(FColumns.size()) && FColumns[static_cast<std::size_t>(ACol)].Designed >= 0)
+        return FColumns[static_cast<std::size_t>(ACol)].Designed;
     return static_cast<int>(std::lround(columnWidth(ACol) / WidthScale(fontMetrics())));
 }
 
 void TStringGrid::SetColWidths(int ACol, int Width)
 {
-    setColumnWidth(ACol, static_cast<int>(std::lround(Width * WidthScale(fontMetrics()))));
+    if (ACol < 0 || ACol >= ColCount())
+        return;
+    TColumnFit& fit = FColumns[static_cast<std::size_t>(ACol)];
+    fit.Designed = Width;
+    fit.Pixels = static_cast<int>(std::lround(Width * WidthScale(fontMetrics())));
+    // The header is set before the width; the cells of the view come after it.
+    fit.Needed = TextWidth(ACol, 0);
+    fit.ByHand = false;
+    FitColumns();
+}
+
+int TStringGrid::TextWidth(int ACol, int ARow) const
+{
+    if (ARow == 0)
+        return horizontalHeader()->sectionSizeHint(ACol);
+    const QModelIndex index = model()->index(ARow - 1, ACol);
+    QAbstractItemDelegate* delegate = itemDelegateForIndex(index);
+    if (!delegate)
+        return 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return delegate->sizeHint(option, index).width();
+}
+
+void TStringGrid::NoteText(int ACol, int ARow)
+{
+    TColumnFit& fit = FColumns[static_cast<std::size_t>(ACol)];
+    if (fit.Designed < 0)
+        return;
+    const int width = TextWidth(ACol, ARow);
+    if (width <= fit.Needed)
+        return;
+    fit.Needed = width;
+    FitColumns();
+}
+
+void TStringGrid::FitColumns()
+{
+    // The room the columns leave at their set widths goes to those whose texts need more, the
+    // smallest need first: a short header is not crowded out by a long text beside it.
+    const int count = ColCount();
+    std::vector<int> widths(static_cast<std::size_t>(count));
+    std::vector<std::pair<int, int>> wants;  // need beyond the width set, column
+    int room = viewport()->width();
+    for (int c = 0; c < count; ++c) {
+        const TColumnFit& fit = FColumns[static_cast<std::size_t>(c)];
+        const bool fitted = fit.Designed >= 0 && !fit.ByHand;
+        int& width = widths[static_cast<std::size_t>(c)];
+        width = fitted ? fit.Pixels : columnWidth(c);
+        room -= width;
+        if (fitted && fit.Needed > width)
+            wants.emplace_back(fit.Needed - width, c);
+    }
+    std::sort(wants.begin(), wants.end());
+    for (const auto& [want, column] : wants) {
+        const int given = std::min(want, std::max(0, room));
+        widths[static_cast<std::size_t>(column)] += given;
+        room -= given;
+    }
+    FFitting = true;
+    for (int c = 0; c < count; ++c)
+        if (widths[static_cast<std::size_t>(c)] != columnWidth(c))
+            setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+    FFitting = false;
+}
+
+void TStringGrid::resizeEvent(QResizeEvent* Event)
+{
+    QTableWidget::resizeEvent(Event);
+    FitColumns();
 }
 
 void TStringGrid::SetRowCount(int Count)
@@ -75,6 +151,7 @@ void TStringGrid::SetColCount(int Count)
     FMoving = true;
     setColumnCount(Count);
     FMoving = false;
+    FColumns.resize(static_cast<std::size_t>(Count));
     for (int c = 0; c < Count; ++c)
         if (!horizontalHeaderItem(c))
             setHorizontalHeaderItem(c, new QTableWidgetItem());
@@ -116,11 +193,15 @@ void TStringGrid::SetCells(int ACol, int ARow, const std::string& Text)
 {
     QString text = QString::fromStdString(Text);
     QTableWidgetItem* cell = Item(ACol, ARow, false);
-    if (cell ? cell->text() == text : text.isEmpty())
-        return;
-    cell = Item(ACol, ARow, true);
-    if (cell)
+    if (!(cell ? cell->text() == text : text.isEmpty())) {
+        cell = Item(ACol, ARow, true);
+        if (!cell)
+            return;
         cell->setText(text);
+    }
+    // An unchanged text counts too: it is shown again in a view whose widths were set anew.
+    if (ACol >= 0 && ACol < ColCount() && ARow >= 0 && ARow < RowCount())
+        NoteText(ACol, ARow);
 }
 
 std::intptr_t TStringGrid::Objects(int ACol, int ARow) const

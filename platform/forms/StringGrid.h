@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QMenu;
 
@@ -34,7 +35,9 @@ public:
 
     // Widths in the units the windows were laid out in (an 8-point font whose letters average
     // 5.5 pixels); where this machine's font is wider the columns grow in proportion, so that
-    // a trouble code or a value still fits its column.
+    // a trouble code or a value still fits its column. A column whose header or cell texts
+    // need more grows to them as far as the grid has room to its right, never narrower than
+    // set, until the user sizes it by hand. ColWidths reads back the width the program set.
     int ColWidths(int ACol) const;
     void SetColWidths(int ACol, int Width);
 
@@ -56,10 +59,25 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     QTableWidgetItem* Item(int ACol, int ARow, bool Create);
     void SelectCurrent(int ACol, int ARow);
+
+    // A column's room for its texts.
+    struct TColumnFit {
+        int Designed = -1;  // as the program set it, in its units; -1 while never set
+        int Pixels = 0;     // the same at this machine's font
+        int Needed = 0;     // the widest text shown since the program set the width
+        bool ByHand = false;
+    };
+    int TextWidth(int ACol, int ARow) const;
+    void NoteText(int ACol, int ARow);
+    void FitColumns();
+
+    std::vector<TColumnFit> FColumns;
+    bool FFitting = false;
 
     int FRow = 1;
     int FCol = 0;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Messages.h"
 #include "platform/forms/StringGrid.h"
+#include "tests/support/TextFits.h"
 
 using namespace Forms;
 
@@ -305,6 +308,74 @@ TEST_F(FormsTest, GridColumnsGrowWithAWiderFont)
     // The program reads back the width it set.
     EXPECT_EQ(grid.ColWidths(0), 40);
     EXPECT_GE(grid.columnWidth(0), QFontMetrics(wide).horizontalAdvance("P0102"));
+}
+
+using TextFits::CellFits;
+using TextFits::HeaderFits;
+
+TEST_F(FormsTest, GridColumnsGrowToTheirTextsWhileThereIsRoomToTheRight)
+{
+    TStringGrid grid(nullptr);
+    grid.resize(400, 200);
+    grid.SetColCount(2);
+    grid.SetRowCount(3);
+    grid.show();
+    QCoreApplication::processEvents();
+    grid.SetColWidths(0, 60);
+    grid.SetColWidths(1, 60);
+    const int designed0 = grid.columnWidth(0);
+    const int designed1 = grid.columnWidth(1);
+    auto room = [&] { return grid.viewport()->width() - grid.columnWidth(1); };
+
+    // Texts that fit keep the widths set.
+    grid.SetCells(0, 1, "ab");
+    EXPECT_EQ(grid.columnWidth(0), designed0);
+    // A header that does not fit grows its column.
+    const QString stored = QStringLiteral("Сохраненная");
+    ASSERT_FALSE(HeaderFits(grid, 1, stored));
+    grid.SetCells(1, 0, stored.toStdString());
+    EXPECT_TRUE(HeaderFits(grid, 1, stored));
+    EXPECT_GT(grid.columnWidth(1), designed1);
+    EXPECT_EQ(grid.columnWidth(0), designed0);
+    // So does a cell, as far as the grid has room.
+    const QString name = QStringLiteral("Датчик детонации");
+    grid.SetCells(0, 2, name.toStdString());
+    EXPECT_TRUE(CellFits(grid, 0, name));
+    EXPECT_LE(grid.columnWidth(0), room());
+    const QString longName = QStringLiteral("Управление реле вентилятора системы охлаждения, вентилятор 2");
+    grid.SetCells(0, 2, longName.toStdString());
+    ASSERT_FALSE(CellFits(grid, 0, longName));
+    EXPECT_EQ(grid.columnWidth(0), room());
+    EXPECT_TRUE(HeaderFits(grid, 1, stored));
+    // A wider grid gives it the room; a narrow one takes it back, never below the width set.
+    grid.resize(1000, 200);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(CellFits(grid, 0, longName));
+    EXPECT_LT(grid.columnWidth(0), room());
+    grid.resize(designed0 + designed1, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(0), designed0);
+    // The program reads back what it set.
+    EXPECT_EQ(grid.ColWidths(0), 60);
+    EXPECT_EQ(grid.ColWidths(1), 60);
+    // A column the user sized by hand keeps that width.
+    grid.horizontalHeader()->resizeSection(0, designed0 + 5);
+    grid.resize(1000, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(0), designed0 + 5);
+    // Until the program lays the columns out anew.
+    grid.SetColWidths(0, 60);
+    grid.SetCells(0, 2, longName.toStdString());
+    EXPECT_TRUE(CellFits(grid, 0, longName));
+}
+
+TEST_F(FormsTest, WithoutQtsTranslationQtKeepsItsEnglish)
+{
+    EXPECT_FALSE(Application->LoadQtTranslation("xx"));
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().front()->text().toStdString(), "&Undo\tCtrl+Z");
 }
 
 TEST_F(FormsTest, StatusPanelGrowsToItsLongestTextButNeverShrinks)

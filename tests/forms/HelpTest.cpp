@@ -66,12 +66,22 @@ TEST_F(HelpTest, ContextContentsAndQuit)
 
 TEST_F(HelpTest, MissingTopicSaysSo)
 {
-    for (int context : {0, 101020, 999}) {
+    for (int context : {101020, 999}) {
         EXPECT_TRUE(Help::Context(context));
         EXPECT_NE(Help::CurrentText().find("Раздел справки с номером " + std::to_string(context) + " не найден."),
                   std::string::npos)
             << context;
     }
+}
+
+TEST_F(HelpTest, ContextZeroOpensTheContents)
+{
+    // With a page 0 there as well: context 0 names no topic.
+    Page("0.html", "Раздел 0");
+    EXPECT_TRUE(Help::Context(100));
+    EXPECT_TRUE(Help::Context(0));
+    EXPECT_TRUE(Showing("index.html"));
+    EXPECT_NE(Help::CurrentText().find("Оглавление справки"), std::string::npos);
 }
 
 TEST_F(HelpTest, FolderBesideTheProgramByDefault)

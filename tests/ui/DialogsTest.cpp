@@ -4,7 +4,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
+#include "platform/NumberFormat.h"
 #include "platform/forms/Help.h"
+#include "tests/support/TextFits.h"
 #include "tests/ui/ControlFixture.h"
 #include "tests/ui/ProgramFixture.h"
 #include "ui/About.h"
@@ -115,6 +119,64 @@ TEST_F(DialogsTest, ComponentsTheCommandsAddress)
     EXPECT_EQ(MoreDTC::DetailForm->CancelButton, MoreDTC::DetailForm->Button1);
     EXPECT_EQ(WaitDlg::WaitForm->Button3->text().toStdString(), "Справка");
     EXPECT_EQ(WaitDlg::WaitForm->CancelButton, nullptr);
+}
+
+TEST_F(DialogsTest, EveryValueBoxShowsItsLongestTextWhole)
+{
+    Start();
+    NumberFormat::DecimalSeparator = ".";
+    auto* co = CODlg::COForm;
+    auto* idle = IdleSpeed::IdleForm;
+    auto* options = Options::OptionsForm;
+    // A spin edit shows its maximum as the command sets the range.
+    auto spin = [](Forms::TSpinEdit* Spin, int Min, int Max) {
+        return [=] {
+            Spin->setRange(Min, Max);
+            Spin->setValue(Max);
+        };
+    };
+    auto label = [](Forms::TLabel* Label, const char* Text) { return [=] { Label->SetCaption(Text); }; };
+    struct Case {
+        Forms::TDialog* dialog;
+        QWidget* box;
+        std::function<void()> show;  // puts the text in as the program does
+        std::string text;
+    } cases[] = {
+        {co, co->CurrentCO, label(co->CurrentCO, "-0.5020"), "-0.5020"},
+        {co, co->CurrentCO, label(co->CurrentCO, "Нет данных"), "Нет данных"},
+        {co, co->COVal, [co] { co->SetUpDownPosition(-128); }, "-0.5000"},
+        {co, co->COVal, [co] { co->SetUpDownPosition(-127); }, "-0.4961"},
+        {idle, idle->IdleSpeed, spin(idle->IdleSpeed, 500, 2000), "2000"},
+        {idle, idle->IdleSpeed, spin(idle->IdleSpeed, 0, 255), "255"},
+        {idle, idle->DesiredSpeed, label(idle->DesiredSpeed, "2550"), "2550"},
+        {idle, idle->ActualSpeed, label(idle->ActualSpeed, "2550"), "2550"},
+        {idle, idle->IdleRegPos, label(idle->IdleRegPos, "255"), "255"},
+        {idle, idle->DesiredIdleRegPos, label(idle->DesiredIdleRegPos, "255"), "255"},
+        // Until the first poll a value label shows its design text.
+        {idle, idle->DesiredSpeed, label(idle->DesiredSpeed, "DesiredSpeed"), "DesiredSpeed"},
+        {idle, idle->ActualSpeed, label(idle->ActualSpeed, "ActualSpeed"), "ActualSpeed"},
+        {idle, idle->IdleRegPos, label(idle->IdleRegPos, "IdleRegPos"), "IdleRegPos"},
+        {options, options->InquireInterval, spin(options->InquireInterval, 1, 1000), "1000"},
+        {options, options->InquireInterval, spin(options->InquireInterval, 300, 1000), "1000"},
+    };
+    options->PageControl1->setCurrentWidget(options->TabSheet3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        c.dialog->show();
+        c.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(TextFits::ShowsWhole(c.box, QString::fromStdString(c.text)))
+            << c.box->width();
+        c.dialog->hide();
+    }
+    // The up-down stays beside the new value; the buttons keep their places.
+    EXPECT_EQ(co->UpDown->x(), co->COVal->geometry().right() + 1);
+    EXPECT_GE(co->UpDown->x(), 149);
+    EXPECT_EQ(co->Button1->geometry(), QRect(8, 68, 75, 25));
+    EXPECT_EQ(co->Button2->geometry(), QRect(96, 68, 75, 25));
+    EXPECT_EQ(co->COVal->geometry().topLeft(), QPoint(112, 32));
+    EXPECT_LE(co->UpDown->geometry().right(), co->width());
+    EXPECT_LE(co->CurrentCO->geometry().right(), co->width());
 }
 
 TEST_F(DialogsTest, F1InTheOptionsOpensTheFocusedControlsTopic)

@@ -113,6 +113,29 @@ TEST_F(IdleSpeedTest, EngineSpeedAtAddress11FollowsTheTrackBar)
     EXPECT_EQ(Sent()[2], (Bytes{0x30, 0x70, 0x07, 0x05}));
 }
 
+TEST_F(IdleSpeedTest, ADragSendsEveryPositionPassedAndOnceMoreWhenItEnds)
+{
+    Session(TVariant::MP70H).SetEngineRunning(true);
+    std::vector<Bytes> dragged;
+    WhenShown(Dialog(), [&] {
+        QSlider* bar = Dialog()->IdleSpeedInc;
+        const std::size_t before = Sent().size();
+        // As the mouse drags the handle: held down, moved over three positions, let go.
+        bar->setSliderDown(true);
+        for (int position : {1, 2, 3})
+            bar->setSliderPosition(position);
+        bar->setSliderDown(false);
+        const std::vector<Bytes> sent = Sent();
+        dragged.assign(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end());
+        Dialog()->Button2->click();
+    });
+    Form()->EngineSpeedTest->Execute();
+    EXPECT_EQ(dragged, (std::vector<Bytes>{{0x30, 0x70, 0x07, 0x01},
+                                           {0x30, 0x70, 0x07, 0x02},
+                                           {0x30, 0x70, 0x07, 0x03},
+                                           {0x30, 0x70, 0x07, 0x03}}));
+}
+
 TEST_F(IdleSpeedTest, RegulatorPositionMode)
 {
     // The engine may run: this mode has no engine check.

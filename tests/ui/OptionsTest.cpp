@@ -1,5 +1,6 @@
 // The options dialog: filled from memory, taken back on OK only, the ECU type applied, the port
 // reopened under a new name and its lines set.
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -162,6 +163,40 @@ TEST_F(OptionsTest, ConfirmingAppliesTheECUType)
     f->InquireTimer->SetInterval(100);
     RunOptions([](TOptionsForm* o) { EXPECT_EQ(o->InquireInterval->value(), 300); });
     EXPECT_EQ(f->InquireTimer->Interval(), 300);
+}
+
+TEST_F(OptionsTest, ATypedIntervalOutsideTheRangeIsTakenAtTheNearerLimit)
+{
+    struct Case {
+        int type;  // 1 at address 0x10, minimum 300; 2 at 0x11, minimum 1
+        const char* typed;
+        bool enter;  // else "ОК" clicked, the field never left
+        int interval;
+    } cases[] = {
+        {1, "50", false, 300}, {1, "50", true, 300}, {1, "1500", false, 1000}, {1, "1500", true, 1000},
+        {1, "450", false, 450}, {2, "0", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << (c.enter ? " Enter" : " ОК") << " type " << c.type);
+        Store({{"AutoConnect", 0}, {"PortName", std::string("COM3")}, {"ECUType", c.type}, {"InquireInterval", 700}});
+        Start();
+        TOptionsForm* o = Options::OptionsForm;
+        QTimer::singleShot(0, o, [&] {
+            o->PageControl1->setCurrentWidget(o->TabSheet3);
+            o->InquireInterval->setFocus();
+            o->InquireInterval->selectAll();
+            QTest::keyClick(o->InquireInterval, Qt::Key_Delete);
+            QTest::keyClicks(o->InquireInterval, c.typed);
+            if (c.enter)
+                QTest::keyClick(o->InquireInterval, Qt::Key_Return);
+            else
+                o->Button1->click();
+        });
+        Forms::Guard([this] { Form()->ShowOptions->Execute(); });
+        EXPECT_FALSE(o->isVisible());
+        EXPECT_EQ(Form()->InquireTimer->Interval(), c.interval);
+        DestroyForms();
+    }
 }
 
 // A click as the user makes it: the loop runs the idle handler before the next one, which

@@ -1,5 +1,17 @@
 // Program start and end on the simulated line: settings applied, port opened and its lines set,
 // failures shown once, the session ended and the port closed at the end.
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+
 #include "app/Zorvat.h"
 #include "link/Comm.h"
 #include "platform/forms/Application.h"
@@ -190,6 +202,39 @@ TEST_F(ProgramStartTest, FormsCreatedInOrderAndWaitBoxBound)
     WaitDlg::WaitForm->Button1->click();
     EXPECT_EQ(aborts, 1);
     EXPECT_EQ(waits, 1);
+}
+
+TEST_F(ProgramStartTest, QtsOwnDialogsAndMenusSpeakRussian)
+{
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(translations + QStringLiteral("/qtbase_ru.qm")))
+        GTEST_SKIP() << "Qt's Russian translation is not installed in " << translations.toStdString();
+    Start();
+    // The export's save dialog, as the user meets it.
+    std::vector<std::string> seen;
+    QTimer::singleShot(0, Form(), [&] {
+        QFileDialog* dialog = Form()->SaveDialog->Running();
+        ASSERT_NE(dialog, nullptr);
+        seen.push_back(dialog->windowTitle().toStdString());
+        for (const char* name : {"fileNameLabel", "fileTypeLabel", "lookInLabel"})
+            if (auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name)))
+                seen.push_back(label->text().toStdString());
+        for (QPushButton* button : dialog->findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())
+            seen.push_back(button->text().toStdString());
+        dialog->reject();
+    });
+    Form()->SaveDialog->Execute();
+    // And an edit field's menu.
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    for (QAction* item : menu->actions())
+        if (!item->isSeparator())
+            seen.push_back(item->text().toStdString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Сохранить как", "&Имя файла:", "Типы файлов:", "Перейти к:",
+                                               "&Сохранить", "Отмена", "&Отменить действие\tCtrl+Z",
+                                               "&Повторить действие\tCtrl+Y", "&Вырезать\tCtrl+X",
+                                               "&Копировать\tCtrl+C", "В&ставить\tCtrl+V", "Удалить",
+                                               "Выделить всё\tCtrl+A"}));
 }
 
 }  // namespace

@@ -295,16 +295,18 @@ TEST_F(TroubleCodesTest, TheHelpCommandOpensTheTopicOfTheSelectedCode)
 {
     Open(TVariant::M154);
     ShowCodes({{0x0202, 0x60}, {0x0102, 0x60}, {0xC123, 0x60}});
+    const std::string contents = std::string(ZORVAT_HELP_DIR) + "/index.html";
     struct Case {
         int row;
-        int context;
-    } cases[] = {{1, 102010}, {2, 101020}, {3, 0}};
+        std::string page;
+    } cases[] = {{1, HelpPage(102010)}, {2, HelpPage(101020)}, {3, contents}};
     for (const auto& c : cases) {
         Form()->DataGrid->SetRow(c.row);
         Form()->DiagnosticCard->Execute();
-        EXPECT_EQ(Help::CurrentPage(), HelpPage(c.context)) << c.row;
+        EXPECT_EQ(Help::CurrentPage(), c.page) << c.row;
     }
-    EXPECT_NE(Help::CurrentText().find("не найден"), std::string::npos);
+    // A code the table does not know has no topic of its own: the contents, not a missing page.
+    EXPECT_EQ(Help::CurrentText().find("не найден"), std::string::npos);
 }
 
 TEST_F(TroubleCodesTest, RowsOfAnotherLayoutAreNoCodes)
