@@ -103,6 +103,12 @@ public:
     // empties Buffer, resets the session (the timer stays off) and passes on.
     void ExecuteRequest(Comm::TBuffer& Buffer);
     bool RequestSucceeded() const { return FLastResult == Comm::erOk; }
+    // ExecuteRequest, then RequestSucceeded: Buffer holds the answer's data only when true.
+    bool RequestSucceeds(Comm::TBuffer& Buffer)
+    {
+        ExecuteRequest(Buffer);
+        return RequestSucceeded();
+    }
     // Milliseconds from FLinkTime to FLastRequestTime.
     int NoResponseTime() const;
     // Timer off, not connected, not detecting, wait box closed, no failures, no view, no

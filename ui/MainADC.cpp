@@ -22,8 +22,7 @@ void ReadADCChannel(TMainForm& Form, Forms::TAction* Sender, std::uint8_t Channe
 {
     Comm::TBuffer buffer;
     MakeADCRequest(Channel, buffer);
-    Form.ExecuteRequest(buffer);
-    if (!Form.RequestSucceeded())
+    if (!Form.RequestSucceeds(buffer))
         return;
     // Only the row that still belongs to this channel: the grid may have been laid out anew,
     // and a channel without a row has Tag 0, the header.
@@ -99,8 +98,7 @@ void TMainForm::InquireADCExecute(Forms::TAction*)
 void TMainForm::Read154ADCExecute(Forms::TAction*)
 {
     Comm::TBuffer buffer{0x21, 0x03};
-    ExecuteRequest(buffer);
-    if (!RequestSucceeded())
+    if (!RequestSucceeds(buffer))
         return;
     EngineParam::DecodeADCParams(buffer);
     if (DataGrid->Tag == gvADCChannels)

@@ -47,8 +47,7 @@ std::uint8_t OutputOf(const Forms::TAction* Sender) { return static_cast<std::ui
 // The state actions: one request for the output, then its state shown.
 void ControlOutput(TMainForm& Form, Comm::TBuffer Request)
 {
-    Form.ExecuteRequest(Request);
-    if (Form.RequestSucceeded() && Request.size() > 2)
+    if (Form.RequestSucceeds(Request) && Request.size() > 2)
         IOControlDlg::IOForm->CurrentState->SetCaption(Request[2] == 1 ? "Вкл." : "Выкл.");
 }
 
@@ -57,8 +56,7 @@ void ControlOutput(TMainForm& Form, Comm::TBuffer Request)
 bool TMainForm::IsEngineRunning()
 {
     Comm::TBuffer buffer{0x21, 0x01};
-    ExecuteRequest(buffer);
-    if (!RequestSucceeded())
+    if (!RequestSucceeds(buffer))
         return false;
     if (Comm::IsAddress11())
         return buffer.size() > 20 && buffer[20] != 0;
@@ -69,8 +67,7 @@ bool TMainForm::IsECULocked()
 {
     const bool at11 = Comm::IsAddress11();
     Comm::TBuffer buffer{0x21, static_cast<std::uint8_t>(at11 ? 0x01 : 0xA0)};
-    ExecuteRequest(buffer);
-    if (!RequestSucceeded())
+    if (!RequestSucceeds(buffer))
         return false;
     if (at11)
         return buffer.size() > 33 && (buffer[33] & 0x01) != 0;

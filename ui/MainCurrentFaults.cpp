@@ -79,8 +79,7 @@ void TMainForm::ReadCurrentDTCodesExecute(Forms::TAction*)
 void TMainForm::GetCurrentDTCExecute(Forms::TAction*)
 {
     Comm::TBuffer buffer{0x21, 0x01};
-    ExecuteRequest(buffer);
-    if (!RequestSucceeded())
+    if (!RequestSucceeds(buffer))
         return;
     // A short answer lacks fault bits: a list made from it would report missing faults as
     // absent, so the list stays as the last complete answer left it.

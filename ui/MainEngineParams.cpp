@@ -73,8 +73,7 @@ void TMainForm::InquireEngineParamsExecute(Forms::TAction*)
 void TMainForm::ReadDataByLocalIDExecute(Forms::TAction*)
 {
     Comm::TBuffer buffer{0x21, 0x01};
-    ExecuteRequest(buffer);
-    if (!RequestSucceeded())
+    if (!RequestSucceeds(buffer))
         return;
     EngineParam::DecodeParameters(buffer);
     if (FRecording)

@@ -101,8 +101,7 @@ void TMainForm::ReadECUIdentificationExecute(Forms::TAction*)
     DataGrid->SetObjects(0, 1, 0, rkNone);
 
     Comm::TBuffer buffer{0x1A, 0x80};
-    ExecuteRequest(buffer);
-    if (!RequestSucceeded())
+    if (!RequestSucceeds(buffer))
         return;
 
     std::string softwareId;
@@ -132,8 +131,7 @@ void TMainForm::ReadECUIdentificationExecute(Forms::TAction*)
         } records[] = {{0xA1, "Номер кузова", 7}, {0xA2, "Номер двигателя", 7}, {0xA3, "Дата изготовления автомобиля", 10}};
         for (const auto& record : records) {
             buffer = {0x21, record.LocalId};
-            ExecuteRequest(buffer);
-            if (RequestSucceeded())
+            if (RequestSucceeds(buffer))
                 AddInfoRow(record.Name, Text(buffer, 1, record.Last));
         }
     }

@@ -23,8 +23,7 @@ bool HavePosition = false;
 bool ReadIdleRegulator(TMainForm& Form, std::uint8_t& Desired, std::uint8_t& Current)
 {
     Comm::TBuffer buffer{0x30, 0x31, 0x01};
-    Form.ExecuteRequest(buffer);
-    if (!Form.RequestSucceeded() || buffer.size() < 4)
+    if (!Form.RequestSucceeds(buffer) || buffer.size() < 4)
         return false;
     Desired = buffer[2];
     Current = buffer[3];
@@ -41,8 +40,7 @@ void TMainForm::IdleRegTestExecute(Forms::TAction*)
         return;
     }
     Comm::TBuffer start{0x30, 0x31, 0x06};
-    ExecuteRequest(start);
-    if (!RequestSucceeded())
+    if (!RequestSucceeds(start))
         return;
     FIdleTestRunning = true;
     // A start during a test begins it afresh; what was pending before the first start comes

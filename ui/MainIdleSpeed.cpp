@@ -107,8 +107,7 @@ void TMainForm::SetIdleRegPosExecute(Forms::TAction*)
 void TMainForm::GetIdleSpeedExecute(Forms::TAction*)
 {
     Comm::TBuffer buffer{0x21, 0x01};
-    ExecuteRequest(buffer);
-    if (!RequestSucceeded())
+    if (!RequestSucceeds(buffer))
         return;
     const bool at11 = Comm::IsAddress11();
     // An answer too short for every value counts as a failed poll.

@@ -18,8 +18,7 @@ void ResetAndReconnect(TMainForm& Form, std::uint8_t Mode)
 {
     Form.InquireTimer->SetEnabled(false);
     Comm::TBuffer buffer{0x11, Mode};
-    Form.ExecuteRequest(buffer);
-    if (!Form.RequestSucceeded())
+    if (!Form.RequestSucceeds(buffer))
         return;
     Form.FConnected = false;
     // The restart ended the session and anything the ECU ran for us, the idle-regulator test

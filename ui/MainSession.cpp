@@ -154,8 +154,7 @@ void TMainForm::StartCommunicationExecute(Forms::TAction*)
     } else {
         Comm::TBuffer buffer{0x81};
         Comm::WakeUpPending = true;
-        ExecuteRequest(buffer);
-        if (RequestSucceeded()) {
+        if (RequestSucceeds(buffer)) {
             FConnected = true;
             CloseDialog(WaitDlg::WaitForm);
             EnforceMinInterval();
@@ -206,8 +205,7 @@ void TMainForm::TesterPresentExecute(Forms::TAction*)
 void TMainForm::StopCommunicationExecute(Forms::TAction*)
 {
     Comm::TBuffer buffer{0x82};
-    ExecuteRequest(buffer);
-    if (!RequestSucceeded())
+    if (!RequestSucceeds(buffer))
         return;
     InquireTimer->SetEnabled(false);
     StatusBar->SetPanelText(0, "");

@@ -86,8 +86,7 @@ void TMainForm::readDTCByStatusExecute(Forms::TAction*)
 void TMainForm::GetDTCodesExecute(Forms::TAction*)
 {
     Comm::TBuffer buffer{0x18, 0x00, 0xFF, 0x00};
-    ExecuteRequest(buffer);
-    if (!RequestSucceeded())
+    if (!RequestSucceeds(buffer))
         return;
     // A list cut short is no list: the grid keeps the last whole one, and the status bar says
     // that the answer was not understood.
@@ -150,8 +149,7 @@ std::vector<std::string> TMainForm::ReadDTCDetails(std::uint8_t Hi, std::uint8_t
     const bool lamp = Status & stLamp;
     const bool present = (Status & stCurrent) && (Status & stStored);
     Comm::TBuffer buffer{0x17, Hi, Lo};
-    ExecuteRequest(buffer);
-    if (!RequestSucceeded())
+    if (!RequestSucceeds(buffer))
         return {};
     // Too short for the details (a code the ECU no longer keeps answers with its count 0 only).
     if (buffer.size() < DetailsLength) {
