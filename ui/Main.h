@@ -330,8 +330,8 @@ public:
     bool FShowWaitBox = false;
     bool FRecording = false;
 
-    // The description of one action of the list, as the window is built from it.
-    struct TActionSpec {
+    // One row of the action table: an action of the list, as the window is built from it.
+    struct TActionRow {
         Forms::TAction* TMainForm::*Member;
         const char* Name;
         const char* Category;
@@ -342,7 +342,7 @@ public:
         int ImageIndex;
         void (TMainForm::*Handler)(Forms::TAction*);
     };
-    static const TActionSpec ActionSpecs[];
+    static const TActionRow ActionTable[];
     static const int ActionCount;
 
 protected:

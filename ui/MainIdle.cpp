@@ -13,13 +13,6 @@ namespace Main {
 
 namespace {
 
-void SetEnabled(QWidget* Control, bool Enabled)
-{
-    // The control's own state: a disabled parent must not make it look changed.
-    if (Control->testAttribute(Qt::WA_ForceDisabled) == Enabled)
-        Control->setEnabled(Enabled);
-}
-
 void SetState(Forms::TAction* Action, bool Visible, bool Enabled)
 {
     Action->SetVisible(Visible);
@@ -49,102 +42,92 @@ const char* ViewName(int View)
     }
 }
 
-void UpdateOptionsDialog(bool Connected)
-{
-    Options::TOptionsForm* options = Options::OptionsForm;
-    if (!options || !options->isVisible())
-        return;
-    SetEnabled(options->PortName, !Connected);
-    SetEnabled(options->ECUTypes, !Connected);
-    SetEnabled(options->NormalAdapter, !Connected);
-    const bool lines = !Connected && options->NormalAdapter->Checked();
-    SetEnabled(options->RTS, lines);
-    SetEnabled(options->DTR, lines);
-    SetEnabled(options->COEvro3, options->BoschMP7->Checked());
-    SetEnabled(options->CORus, !options->BoschMP7->Checked());
-}
-
 }  // namespace
 
 void TMainForm::ApplicationIdle(QObject*, bool&)
 {
-    const bool C = FConnected;
-    const bool T = InquireTimer->Enabled();
-    const bool D = FDetecting;
-    const bool R = FRecording;
-    const bool I = FIdleTestRunning;
-    const bool A = Comm::IsAddress11();
-    const std::uint8_t N = EngineParam::CONorm;
-    const int V = DataGrid->Tag;
+    const bool connected = FConnected;
+    const bool timerRunning = InquireTimer->Enabled();
+    const bool detecting = FDetecting;
+    const bool recording = FRecording;
+    const bool idleTestRunning = FIdleTestRunning;
+    // The family-dependent rules follow the address, also while it toggles during detection.
+    const bool address11 = Comm::IsAddress11();
+    const std::uint8_t norm = EngineParam::CONorm;
+    const int view = DataGrid->Tag;
     const int row = DataGrid->Row();
 
-    UpdateOptionsDialog(C);
+    if (Options::TOptionsForm* options = Options::OptionsForm; options && options->isVisible())
+        options->UpdateEnabled(connected);
 
     const std::string title = TitleOf(FECUType);
     Forms::Application->SetTitle(title);
     SetCaption(title);
 
-    if (DataGrid->isHidden() == C)
-        DataGrid->setVisible(C);
+    if (DataGrid->isHidden() == connected)
+        DataGrid->setVisible(connected);
 
-    AbortConnection->SetEnabled(!C && T);
-    Connection->SetEnabled(!C && !T);
-    if (N18->isVisible() == A)
-        N18->setVisible(!A);
+    AbortConnection->SetEnabled(!connected && timerRunning);
+    Connection->SetEnabled(!connected && !timerRunning);
+    if (N18->isVisible() == address11)
+        N18->setVisible(!address11);
     SaveDataLinesToFile->SetEnabled(!EngineParam::DataLines.empty());
-    StartRecording->SetEnabled(!R && C && V == gvEngineParams);
-    StopRecording->SetEnabled(R);
-    StopCommunication->SetEnabled(C);
-    ReadECUIdentification->SetEnabled(C);
-    ECUReset->SetEnabled(C);
-    clearDiagnosticInformation->SetEnabled(C);
-    readDTCByStatus->SetEnabled(C);
-    SetState(ReadCurrentDTCodes, !A, C && !A);
-    InquireEngineParams->SetEnabled(C);
-    SetState(IdleRegTest, A, C && A);
+    StartRecording->SetEnabled(!recording && connected && view == gvEngineParams);
+    StopRecording->SetEnabled(recording);
+    StopCommunication->SetEnabled(connected);
+    ReadECUIdentification->SetEnabled(connected);
+    ECUReset->SetEnabled(connected);
+    clearDiagnosticInformation->SetEnabled(connected);
+    readDTCByStatus->SetEnabled(connected);
+    SetState(ReadCurrentDTCodes, !address11, connected && !address11);
+    InquireEngineParams->SetEnabled(connected);
+    SetState(IdleRegTest, address11, connected && address11);
     for (Forms::TAction* injector : {Injector1test, Injector2test, Injector3test, Injector4test})
-        injector->SetEnabled(C);
-    AdapterTest->SetEnabled(FPort != -1 && !C);
-    SetState(ClearLearning, A, C && A);
-    Ignition14->SetEnabled(C);
-    Ignition23->SetEnabled(C);
-    InquireADC->SetEnabled(C);
-    EngineSpeedTest->SetEnabled(C);
-    const bool relays = !A || N == EngineParam::cnEuro3;
-    SetState(FuelPumpRelay, relays, C && relays);
-    SetState(CoolingSytemFanRelay, relays, C && relays);
-    SetState(AirConditionRelay, relays, C && relays);
-    SetState(IdleMotorControl, !A, C && !A);
-    SetState(MalfunctionIndicationLamp, !A, C && !A);
-    const bool canister = (!A && N == EngineParam::cnEuro2) || N == EngineParam::cnEuro3;
-    SetState(CanisterPurgeValve, canister, C && canister);
-    const bool euro3At11 = A && N == EngineParam::cnEuro3;
-    SetState(EGRValve, euro3At11, C && euro3At11);
-    SetState(RelayCoolingFan2, euro3At11, C && euro3At11);
-    ECUDetect->SetEnabled(!C);
-    SetState(WriteDataByLocalID, !A, C && !A);
-    SetState(COTrimming, !A, C && N == EngineParam::cnRussia83 && !A);
-    const bool codeRow = C && V == gvTroubleCodes && row > 0;
+        injector->SetEnabled(connected);
+    AdapterTest->SetEnabled(FPort != -1 && !connected);
+    SetState(ClearLearning, address11, connected && address11);
+    Ignition14->SetEnabled(connected);
+    Ignition23->SetEnabled(connected);
+    InquireADC->SetEnabled(connected);
+    EngineSpeedTest->SetEnabled(connected);
+    const bool relays = !address11 || norm == EngineParam::cnEuro3;
+    SetState(FuelPumpRelay, relays, connected && relays);
+    SetState(CoolingSytemFanRelay, relays, connected && relays);
+    SetState(AirConditionRelay, relays, connected && relays);
+    SetState(IdleMotorControl, !address11, connected && !address11);
+    SetState(MalfunctionIndicationLamp, !address11, connected && !address11);
+    const bool canister = (!address11 && norm == EngineParam::cnEuro2) || norm == EngineParam::cnEuro3;
+    SetState(CanisterPurgeValve, canister, connected && canister);
+    const bool euro3At11 = address11 && norm == EngineParam::cnEuro3;
+    SetState(EGRValve, euro3At11, connected && euro3At11);
+    SetState(RelayCoolingFan2, euro3At11, connected && euro3At11);
+    ECUDetect->SetEnabled(!connected);
+    SetState(WriteDataByLocalID, !address11, connected && !address11);
+    SetState(COTrimming, !address11, connected && norm == EngineParam::cnRussia83 && !address11);
+    const bool codeRow = connected && view == gvTroubleCodes && row > 0;
     const bool codeValue = DataGrid->ObjectKind(0, row) == rkCodeValue && DataGrid->Objects(0, row) != 0;
-    SetState(ConditionDTC, A, A && codeRow && codeValue);
+    SetState(ConditionDTC, address11, address11 && codeRow && codeValue);
     DiagnosticCard->SetEnabled(codeRow && !DataGrid->Cells(0, row).empty());
 
-    const std::string panel0 = C ? ConnectedText : !T ? "" : D ? DetectingText : ConnectingText;
-    DataGrid->SetPopupMenu(V == gvTroubleCodes ? DTCPopupMenu : nullptr);
+    const std::string panel0 = connected     ? ConnectedText
+                               : !timerRunning ? ""
+                               : detecting     ? DetectingText
+                                               : ConnectingText;
+    DataGrid->SetPopupMenu(view == gvTroubleCodes ? DTCPopupMenu : nullptr);
     std::string panel1;
     if (FLastResult != Comm::erOk)
         panel1 = Comm::ResponseErrorText(FLastResult);
-    else if (I)
+    else if (idleTestRunning)
         panel1 = "Выполняется тест регулятора холостого хода ...";
     else
-        panel1 = ViewName(V);
+        panel1 = ViewName(view);
     const bool changed = StatusBar->PanelText(0) != panel0 || StatusBar->PanelText(1) != panel1;
     StatusBar->SetPanelText(0, panel0);
     StatusBar->SetPanelText(1, panel1);
 
     if (WaitDlg::TWaitForm* wait = WaitDlg::WaitForm) {
         wait->SetCaption(title);
-        if (!wait->isVisible() && !C && NoResponseTime() > 10000 && T && FShowWaitBox)
+        if (!wait->isVisible() && !connected && NoResponseTime() > 10000 && timerRunning && FShowWaitBox)
             wait->Show();
     }
 

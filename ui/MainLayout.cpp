@@ -16,7 +16,7 @@ TMainForm* MainForm = nullptr;
 
 // The action list in its design order: name, category, caption, short-cut, help context, hint,
 // image, handler.
-const TMainForm::TActionSpec TMainForm::ActionSpecs[] = {
+const TMainForm::TActionRow TMainForm::ActionTable[] = {
         {&TMainForm::StartCommunication, "StartCommunication", "", "Установить связь", "", 100, "Установить связь", -1, &TMainForm::StartCommunicationExecute},
         {&TMainForm::TesterPresent, "TesterPresent", "", "TesterPresent", "", 0, "", -1, &TMainForm::TesterPresentExecute},
         {&TMainForm::StopCommunication, "StopCommunication", "", "Завершить диагностику", "Ctrl+F2", 126, "Завершает сеанс диагностики", 11, &TMainForm::StopCommunicationExecute},
@@ -83,7 +83,7 @@ const TMainForm::TActionSpec TMainForm::ActionSpecs[] = {
         {&TMainForm::StopRecording, "StopRecording", "Recording", "Остановить запись", "", 142, "Останавливает запись результатов", -1, &TMainForm::StopRecordingExecute},
 };
 
-const int TMainForm::ActionCount = static_cast<int>(std::size(TMainForm::ActionSpecs));
+const int TMainForm::ActionCount = static_cast<int>(std::size(TMainForm::ActionTable));
 
 TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent)
 {
@@ -129,19 +129,19 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent)
 
 void TMainForm::CreateActions()
 {
-    for (const TActionSpec& spec : ActionSpecs) {
-        auto* action = new Forms::TAction(this, spec.Name);
-        this->*spec.Member = action;
-        action->Category = spec.Category;
-        action->SetCaption(spec.Caption);
-        if (spec.ShortCut[0])
-            action->setShortcut(QKeySequence(QString::fromUtf8(spec.ShortCut)));
-        action->HelpContext = spec.HelpContext;
-        action->Hint = spec.Hint;
+    for (const TActionRow& row : ActionTable) {
+        auto* action = new Forms::TAction(this, row.Name);
+        this->*row.Member = action;
+        action->Category = row.Category;
+        action->SetCaption(row.Caption);
+        if (row.ShortCut[0])
+            action->setShortcut(QKeySequence(QString::fromUtf8(row.ShortCut)));
+        action->HelpContext = row.HelpContext;
+        action->Hint = row.Hint;
         action->setToolTip(QString::fromStdString(action->Hint));
-        action->ImageIndex = spec.ImageIndex;
-        action->setIcon(Forms::MenuIcon(ColorImages, DisabledImages, spec.ImageIndex));
-        auto handler = spec.Handler;
+        action->ImageIndex = row.ImageIndex;
+        action->setIcon(Forms::MenuIcon(ColorImages, DisabledImages, row.ImageIndex));
+        auto handler = row.Handler;
         action->OnExecute = [this, handler](Forms::TAction* sender) { (this->*handler)(sender); };
         // Short-cuts work while the window is active, with or without a menu item.
         addAction(action);

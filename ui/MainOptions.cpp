@@ -10,53 +10,40 @@ namespace Main {
 void TMainForm::ShowOptionsExecute(Forms::TAction*)
 {
     Options::TOptionsForm* o = Options::OptionsForm;
-    // At address 0x10 the ECU needs 300 ms between requests; the spin edit holds the interval
-    // within its range.
-    o->InquireInterval->setMinimum(Comm::IsAddress11() ? 1 : 300);
-    o->InquireInterval->setValue(InquireTimer->Interval());
-    o->PortName->setEditText(QString::fromStdString(FPortName));
-    o->BoschMP7->SetChecked(FECUType == etBoschMP7);
-    o->BoschM154->SetChecked(FECUType == etBoschM154);
-    o->J5->SetChecked(FECUType == etJanuary5);
-    // After the types, whose click handlers may have moved the norm.
-    o->CORus->SetChecked(EngineParam::CONorm == EngineParam::cnRussia83);
-    o->COEvro2->SetChecked(EngineParam::CONorm == EngineParam::cnEuro2);
-    o->COEvro3->SetChecked(EngineParam::CONorm == EngineParam::cnEuro3);
-    const std::string portName = FPortName;
-    o->NormalAdapter->SetChecked(Comm::NormalAdapter);
-    // After the adapter kind, whose click handler may have cleared them.
-    o->RTS->SetChecked(FRTS);
-    o->DTR->SetChecked(FDTR);
-    o->AutoConnect->SetChecked(FAutoConnect);
-    o->ShowWaitBox->SetChecked(FShowWaitBox);
+    Options::TOptionsValues shown;
+    // At address 0x10 the ECU needs 300 ms between requests.
+    shown.MinInterval = Comm::IsAddress11() ? 1 : 300;
+    shown.Interval = InquireTimer->Interval();
+    shown.PortName = FPortName;
+    shown.NormalAdapter = Comm::NormalAdapter;
+    shown.RTS = FRTS;
+    shown.DTR = FDTR;
+    shown.ECUType = FECUType;
+    shown.CONorm = EngineParam::CONorm;
+    shown.AutoConnect = FAutoConnect;
+    shown.ShowWaitBox = FShowWaitBox;
+    o->SetValues(shown);
 
     if (o->ShowModal() != Forms::mrOk)
         return;
 
-    // As typed, brought within the range, whether or not the field has been left.
-    InquireTimer->SetInterval(o->InquireInterval->Value());
-    FPortName = FirstCharacters(o->PortName->currentText().toStdString(), 7);
-    Comm::NormalAdapter = o->NormalAdapter->Checked();
-    FRTS = o->RTS->Checked();
-    FDTR = o->DTR->Checked();
-    if (o->BoschMP7->Checked())
-        FECUType = etBoschMP7;
-    if (o->BoschM154->Checked())
-        FECUType = etBoschM154;
-    if (o->J5->Checked())
-        FECUType = etJanuary5;
-    if (o->CORus->Checked())
-        EngineParam::CONorm = EngineParam::cnRussia83;
-    if (o->COEvro2->Checked())
-        EngineParam::CONorm = EngineParam::cnEuro2;
-    if (o->COEvro3->Checked())
-        EngineParam::CONorm = EngineParam::cnEuro3;
+    const Options::TOptionsValues chosen = o->Values();
+    InquireTimer->SetInterval(chosen.Interval);
+    FPortName = FirstCharacters(chosen.PortName, 7);
+    Comm::NormalAdapter = chosen.NormalAdapter;
+    FRTS = chosen.RTS;
+    FDTR = chosen.DTR;
+    // With no button of its group selected, the type or the norm stays as it is.
+    if (chosen.ECUType != etUnknown)
+        FECUType = chosen.ECUType;
+    if (chosen.CONorm != EngineParam::cnNone)
+        EngineParam::CONorm = chosen.CONorm;
     ApplyECUType();
     // Taken before the port is touched, so that a port that fails does not lose them.
-    FAutoConnect = o->AutoConnect->Checked();
-    FShowWaitBox = o->ShowWaitBox->Checked();
+    FAutoConnect = chosen.AutoConnect;
+    FShowWaitBox = chosen.ShowWaitBox;
 
-    if (FPortName != portName) {
+    if (FPortName != shown.PortName) {
         ClosePort();
         FPort = Comm::OpenPort(FPortName);
     }

@@ -3,6 +3,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "model/EngineParam.h"
+#include "ui/Main.h"
+
 namespace Options {
 
 TOptionsForm* OptionsForm = nullptr;
@@ -156,6 +159,79 @@ void TOptionsForm::BoschMP7Click(QObject*)
         return;
     CORus->SetChecked(false);
     COEvro2->SetChecked(true);
+}
+
+void TOptionsForm::SetValues(const TOptionsValues& Values)
+{
+    // The spin edit holds the interval within its range.
+    InquireInterval->setMinimum(Values.MinInterval);
+    InquireInterval->setValue(Values.Interval);
+    PortName->setEditText(QString::fromStdString(Values.PortName));
+    BoschMP7->SetChecked(Values.ECUType == Main::etBoschMP7);
+    BoschM154->SetChecked(Values.ECUType == Main::etBoschM154);
+    J5->SetChecked(Values.ECUType == Main::etJanuary5);
+    // After the types, whose click handlers may have moved the norm.
+    CORus->SetChecked(Values.CONorm == EngineParam::cnRussia83);
+    COEvro2->SetChecked(Values.CONorm == EngineParam::cnEuro2);
+    COEvro3->SetChecked(Values.CONorm == EngineParam::cnEuro3);
+    NormalAdapter->SetChecked(Values.NormalAdapter);
+    // After the adapter kind, whose click handler may have cleared them.
+    RTS->SetChecked(Values.RTS);
+    DTR->SetChecked(Values.DTR);
+    AutoConnect->SetChecked(Values.AutoConnect);
+    ShowWaitBox->SetChecked(Values.ShowWaitBox);
+}
+
+TOptionsValues TOptionsForm::Values() const
+{
+    TOptionsValues values;
+    // As typed, brought within the range, whether or not the field has been left.
+    values.Interval = InquireInterval->Value();
+    values.MinInterval = InquireInterval->minimum();
+    values.PortName = PortName->currentText().toStdString();
+    values.NormalAdapter = NormalAdapter->Checked();
+    values.RTS = RTS->Checked();
+    values.DTR = DTR->Checked();
+    if (BoschMP7->Checked())
+        values.ECUType = Main::etBoschMP7;
+    if (BoschM154->Checked())
+        values.ECUType = Main::etBoschM154;
+    if (J5->Checked())
+        values.ECUType = Main::etJanuary5;
+    if (CORus->Checked())
+        values.CONorm = EngineParam::cnRussia83;
+    if (COEvro2->Checked())
+        values.CONorm = EngineParam::cnEuro2;
+    if (COEvro3->Checked())
+        values.CONorm = EngineParam::cnEuro3;
+    values.AutoConnect = AutoConnect->Checked();
+    values.ShowWaitBox = ShowWaitBox->Checked();
+    return values;
+}
+
+namespace {
+
+void SetEnabled(QWidget* Control, bool Enabled)
+{
+    // The control's own state: a disabled parent must not make it look changed.
+    if (Control->testAttribute(Qt::WA_ForceDisabled) == Enabled)
+        Control->setEnabled(Enabled);
+}
+
+}  // namespace
+
+// While connected the port and the ECU type stay as the session uses them; the lines are the
+// standard adapter's; "Россия-83" is for the address-0x10 types, "Евро-3" for "BOSCH MP7.0H".
+void TOptionsForm::UpdateEnabled(bool Connected)
+{
+    SetEnabled(PortName, !Connected);
+    SetEnabled(ECUTypes, !Connected);
+    SetEnabled(NormalAdapter, !Connected);
+    const bool lines = !Connected && NormalAdapter->Checked();
+    SetEnabled(RTS, lines);
+    SetEnabled(DTR, lines);
+    SetEnabled(COEvro3, BoschMP7->Checked());
+    SetEnabled(CORus, !BoschMP7->Checked());
 }
 
 }  // namespace Options

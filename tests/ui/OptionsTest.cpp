@@ -100,6 +100,37 @@ TEST_F(OptionsTest, OpensShowingTheValuesInMemory)
     }
 }
 
+auto Tied(const Options::TOptionsValues& v)
+{
+    return std::tie(v.Interval, v.MinInterval, v.PortName, v.NormalAdapter, v.RTS, v.DTR, v.ECUType, v.CONorm,
+                    v.AutoConnect, v.ShowWaitBox);
+}
+
+TEST_F(OptionsTest, TheDialogGivesBackTheValuesItWasGiven)
+{
+    Start();
+    struct Case {
+        const char* what;
+        Options::TOptionsValues given, back;
+    } cases[] = {
+        {"every value its own", {450, 300, "COM2", true, true, false, 3, 1, true, false},
+         {450, 300, "COM2", true, true, false, 3, 1, true, false}},
+        {"lines shown whatever the adapter kind's click did", {1, 1, "ttyUSB0", false, true, true, 2, 3, false, true},
+         {1, 1, "ttyUSB0", false, true, true, 2, 3, false, true}},
+        // No button for type 5 or norm 0: none selected gives 0; the interval held in its range.
+        {"nothing to select, interval below", {100, 300, "COM1", true, false, false, 5, 0, false, false},
+         {300, 300, "COM1", true, false, false, 0, 0, false, false}},
+        {"interval above", {5000, 300, "COM1", true, false, false, 1, 2, false, false},
+         {1000, 300, "COM1", true, false, false, 1, 2, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Options::OptionsForm->SetValues(c.given);
+        const Options::TOptionsValues back = Options::OptionsForm->Values();
+        EXPECT_EQ(Tied(back), Tied(c.back));
+    }
+}
+
 TEST_F(OptionsTest, ConfirmingTakesEveryValueReopensThePortAndSetsTheLines)
 {
     Start();
