@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/EngineParam.h"
 #include "model/EngineParamParts.h"
+#include "platform/FileReplace.h"
 #include "platform/NumberFormat.h"
 #include "platform/Win1251.h"
 
@@ -40,65 +40,6 @@ std::string InOutErrorText(int code)
     }
 }
 
-// The file being written beside its target; removed unless it has replaced the target.
-class TTemporaryFile {
-public:
-    explicit TTemporaryFile(const std::string& target)
-    {
-        const std::string folder = target.substr(0, target.rfind('/') + 1);
-        for (unsigned attempt = 0; fd_ < 0; ++attempt) {
-            path_ = folder + ".zorvat-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ < 0 && (errno != EEXIST || attempt >= 100))
-                throw EInOutError(errno);
-        }
-    }
-    TTemporaryFile(const TTemporaryFile&) = delete;
-    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-    ~TTemporaryFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-    }
-
-    void Write(std::string_view data)
-    {
-        while (!data.empty()) {
-            ssize_t written = ::write(fd_, data.data(), data.size());
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                throw EInOutError(errno);
-            }
-            if (written == 0)
-                throw EInOutError(EIO);
-            data.remove_prefix(static_cast<std::size_t>(written));
-        }
-    }
-
-    void KeepMode(mode_t mode) { (void)::fchmod(fd_, mode & 07777); }
-
-    // Flushes to the disk, closes and renames over the target.
-    void Commit(const std::string& target)
-    {
-        if (::fsync(fd_) != 0)
-            throw EInOutError(errno);
-        int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0)
-            throw EInOutError(errno);
-        if (::rename(path_.c_str(), target.c_str()) != 0)
-            throw EInOutError(errno);
-        path_.clear();
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
-
 // The name written: through a symbolic link to its target, as writing in place would.
 std::string TargetOf(const std::string& fileName)
 {
@@ -111,6 +52,12 @@ std::string TargetOf(const std::string& fileName)
         }
     }
     return fileName;
+}
+
+void Check(int error)
+{
+    if (error != 0)
+        throw EInOutError(error);
 }
 
 void AppendHeader(std::string& out)
@@ -182,9 +129,8 @@ void SaveDataLines(const std::string& FileName)
         patterns.push_back(NumberFormat::ParsePattern(record.Format));
     const std::string decimalSeparator = Win1251::FromUtf8(NumberFormat::DecimalSeparator);
 
-    TTemporaryFile file(target);
-    if (exists)
-        file.KeepMode(existing.st_mode);
+    FileReplace::TReplacement file(target, 0666);
+    Check(file.Error());
     std::string buffer;
     buffer.reserve(FlushSize + 4096);
     AppendHeader(buffer);
@@ -202,12 +148,12 @@ void SaveDataLines(const std::string& FileName)
         AppendTime(buffer, line[values]);
         buffer += "\r\n";
         if (buffer.size() >= FlushSize) {
-            file.Write(buffer);
+            Check(file.Write(buffer));
             buffer.clear();
         }
     }
-    file.Write(buffer);
-    file.Commit(target);
+    Check(file.Write(buffer));
+    Check(file.Commit());
 }
 
 }  // namespace EngineParam

@@ -1,9 +1,11 @@
 // ECU option flags and the software identifier.
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
 #include "model/EngineParam.h"
 #include "model/EngineParamParts.h"
+#include "platform/Utf8.h"
 
 namespace EngineParam {
 
@@ -35,26 +37,14 @@ constexpr TOptionName OptionNames[16] = {
     {"", false},
 };
 
-// Length in bytes of the UTF-8 character at the start of text; a malformed byte counts as one.
-std::size_t CharLength(std::string_view text)
-{
-    auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
-    if (length > text.size())
-        return 1;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            return 1;
-    return length;
-}
-
 // Characters First..Last (1-based) of text, as far as the text reaches.
 std::string Characters(std::string_view text, std::size_t first, std::size_t last)
 {
     std::string part;
     std::size_t position = 1;
     for (std::size_t i = 0; i < text.size() && position <= last; ++position) {
-        std::size_t length = CharLength(text.substr(i));
+        // A malformed byte counts as one character.
+        std::size_t length = std::max<std::size_t>(Utf8::SequenceLength(text, i), 1);
         if (position >= first)
             part.append(text.substr(i, length));
         i += length;

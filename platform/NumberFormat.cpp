@@ -7,6 +7,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include "platform/Utf8.h"
+
 namespace NumberFormat {
 
 std::string DecimalSeparator = ".";
@@ -154,18 +156,11 @@ void AppendGeneral(std::string& out, double value, std::string_view sep)
     }
 }
 
-bool IsValidUtf8(const char* text)
+bool IsValidUtf8(std::string_view text)
 {
-    auto s = reinterpret_cast<const unsigned char*>(text);
-    while (*s) {
-        int extra = *s < 0x80 ? 0 : (*s & 0xE0) == 0xC0 ? 1 : (*s & 0xF0) == 0xE0 ? 2 : (*s & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0)
+    for (std::size_t pos = 0, length; pos < text.size(); pos += length)
+        if ((length = Utf8::SequenceLength(text, pos)) == 0)
             return false;
-        ++s;
-        for (; extra > 0; --extra, ++s)
-            if ((*s & 0xC0) != 0x80)
-                return false;
-    }
     return true;
 }
 

@@ -3,12 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/FileReplace.h"
 
 namespace {
 
@@ -218,54 +219,17 @@ bool MakeDirs(const std::string& dir)
 
 std::function<void()> beforeReplace;
 
-bool WriteAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Replaces the file as a whole or not at all.
 bool SaveFile(const std::string& file, const std::string& text)
 {
     std::size_t slash = file.rfind('/');
-    if (slash == std::string::npos)
+    if (slash == std::string::npos || !MakeDirs(file.substr(0, slash)))
         return false;
-    std::string dir = file.substr(0, slash);
-    if (!MakeDirs(dir))
-        return false;
-    std::string name = dir + "/.user.reg.XXXXXX";
-    std::vector<char> tmp(name.begin(), name.end());
-    tmp.push_back('\0');
-    int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
     try {
-        if (ok && beforeReplace)
-            beforeReplace();
+        return FileReplace::ReplaceFile(file, text, 0600, beforeReplace) == 0;
     } catch (...) {
-        ok = false;
-    }
-    if (!ok || rename(tmp.data(), file.c_str()) != 0) {
-        unlink(tmp.data());
         return false;
     }
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    return true;
 }
 
 std::string ReadFileText(const std::string& file)
@@ -452,6 +416,7 @@ std::string TRegistry::FullPath(const std::string& Path) const
 
 bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
 {
+    EndHolding();
     std::string path = FullPath(Key);
     std::string full = std::string(RootName(FRootKey)) + (path.empty() ? "" : "\\" + path);
     std::string text = ReadFileText(FileName());
@@ -486,6 +451,7 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
 
 void TRegistry::CloseKey()
 {
+    EndHolding();
     FOpen = false;
     FCurrentPath.clear();
     FKeys.clear();
@@ -581,10 +547,43 @@ void TRegistry::Write(const std::string& Name, TValue::TKind Kind, const std::st
         }
     if (!found)
         key->Values.push_back({Name, Kind, Data});
+    if (FHolding) {
+        if (!FFirstHeld)
+            FFirstHeld = Name;
+        return;
+    }
     if (!SaveFile(FileName(), Registry::Format(FKeys))) {
         key->Values = std::move(before);
         throw ERegistryException("Failed to set data for '" + Name + "'");
     }
+}
+
+void TRegistry::HoldWrites()
+{
+    if (FHolding)
+        return;
+    FHolding = true;
+    FKeysBeforeHold = FKeys;
+}
+
+void TRegistry::Flush()
+{
+    if (!FHolding)
+        return;
+    std::optional<std::string> first = FFirstHeld;
+    std::vector<TKey> before = std::move(FKeysBeforeHold);
+    EndHolding();
+    if (first && !SaveFile(FileName(), Registry::Format(FKeys))) {
+        FKeys = std::move(before);
+        throw ERegistryException("Failed to set data for '" + *first + "'");
+    }
+}
+
+void TRegistry::EndHolding()
+{
+    FHolding = false;
+    FKeysBeforeHold.clear();
+    FFirstHeld.reset();
 }
 
 void TRegistry::WriteInteger(const std::string& Name, std::int32_t Value)

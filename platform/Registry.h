@@ -1,10 +1,11 @@
 #pragma once
 // The settings store: keys and typed values of the current user, kept in a REGEDIT4 text file
 // (${XDG_CONFIG_HOME:-$HOME/.config}/Marovell/user.reg) so that value types survive a run.
-// Every write saves the whole file at once: a temporary file is written, flushed and renamed
-// over the old one, so a crash never leaves a half-written file behind.
+// Every write saves the whole file at once (or, while writes are held, the flush does): the file
+// is replaced as a whole, so a crash never leaves a half-written file behind.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
     // The file read by the last OpenKey could not be read as settings (Registry::Unreadable).
     bool FileUnreadable() const { return FFileUnreadable; }
     void CloseKey();
+    // Writes from here on change only the values in memory; Flush saves them all in one
+    // replacement of the file. OpenKey and CloseKey end the holding and drop what was held.
+    void HoldWrites();
+    // Saves the held writes and ends the holding. When the save fails, every held write is taken
+    // back and the error names the first value held, as a write of it alone would have.
+    void Flush();
     // Path of the open key below the root, without a leading backslash; empty when none.
     const std::string& CurrentPath() const { return FCurrentPath; }
 
@@ -71,6 +78,7 @@ private:
     const TKey* Current() const;
     const TValue* Find(const std::string& Name) const;
     void Write(const std::string& Name, TValue::TKind Kind, const std::string& Data);
+    void EndHolding();
     std::string FullPath(const std::string& Path) const;
 
     TRootKey FRootKey = TRootKey::HKEY_CURRENT_USER;
@@ -78,6 +86,9 @@ private:
     bool FOpen = false;
     bool FFileUnreadable = false;
     std::vector<TKey> FKeys;
+    bool FHolding = false;
+    std::vector<TKey> FKeysBeforeHold;
+    std::optional<std::string> FFirstHeld;
 };
 
 namespace Registry {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/Utf8.h"
+
 namespace Win1251 {
 namespace {
 
@@ -49,44 +51,6 @@ char ToByte(char32_t cp)
     return '?';
 }
 
-// Decodes one UTF-8 sequence at text[pos] and advances pos past it. False for a malformed one
-// (overlong, a surrogate, beyond U+10FFFF, cut short, a stray continuation byte).
-bool NextCodePoint(std::string_view text, std::size_t& pos, char32_t& cp)
-{
-    const auto lead = static_cast<std::uint8_t>(text[pos++]);
-    if (lead < 0x80) {
-        cp = lead;
-        return true;
-    }
-    unsigned extra = 0;
-    char32_t min = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = lead & 0x1F;
-        min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = lead & 0x0F;
-        min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = lead & 0x07;
-        min = 0x10000;
-    } else {
-        return false;
-    }
-    if (text.size() - pos < extra)
-        return false;
-    for (unsigned i = 0; i < extra; ++i) {
-        const auto next = static_cast<std::uint8_t>(text[pos + i]);
-        if ((next & 0xC0) != 0x80)
-            return false;
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    pos += extra;
-    return cp >= min && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-}
-
 }  // namespace
 
 std::string ToUtf8(std::string_view win1251)
@@ -107,7 +71,7 @@ std::string FromUtf8(std::string_view utf8)
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         char32_t cp = 0;
-        out += NextCodePoint(utf8, pos, cp) ? ToByte(cp) : '?';
+        out += Utf8::NextCodePoint(utf8, pos, cp) ? ToByte(cp) : '?';
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include "link/Comm.h"
 #include "model/EngineParam.h"
 #include "platform/SerialPort.h"
+#include "platform/Utf8.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Help.h"
@@ -18,7 +19,7 @@ std::string FirstCharacters(const std::string& Text, std::size_t Count)
     std::size_t pos = 0;
     for (std::size_t n = 0; n < Count && pos < Text.size(); ++n) {
         ++pos;
-        while (pos < Text.size() && (static_cast<unsigned char>(Text[pos]) & 0xC0) == 0x80)
+        while (pos < Text.size() && Utf8::IsContinuation(Text[pos]))
             ++pos;
     }
     return Text.substr(0, pos);

@@ -76,6 +76,9 @@ void TMainForm::SaveSettings()
     TRegistry reg;
     reg.SetRootKey(TRootKey::HKEY_CURRENT_USER);
     reg.OpenKey(settingsKey, true);
+    // One replacement of the file at the end: a crash midway never mixes old and new values. A
+    // failed save names the first value, as a failed write of the whole file always did.
+    reg.HoldWrites();
     int state = WindowState();
     reg.WriteInteger("WindowState", state);
     // A minimized or maximized window keeps the last normal placement.
@@ -95,6 +98,7 @@ void TMainForm::SaveSettings()
     reg.WriteString("PortName", FPortName);
     reg.WriteBool("AutoConnect", FAutoConnect);
     reg.WriteBool("ShowWaitBox", FShowWaitBox);
+    reg.Flush();
 }
 
 }  // namespace Main

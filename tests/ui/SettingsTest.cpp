@@ -220,6 +220,19 @@ TEST_F(SettingsTest, ZeroIntervalBecomesOneMillisecond)
     EXPECT_EQ(Form()->InquireTimer->Interval(), 1);
 }
 
+TEST_F(SettingsTest, ClosingReplacesTheFileOnce)
+{
+    Start();
+    const std::string before = SettingsText();
+    std::vector<std::string> replaced;
+    TRegistry::SetBeforeReplaceHook([&] { replaced.push_back(SettingsText()); });
+    Form()->show();
+    Quit();
+    // Until the one replacement the old file stands whole, never a mix of old and new values.
+    EXPECT_EQ(replaced, std::vector<std::string>{before});
+    EXPECT_EQ(Stored().size(), 15u);
+}
+
 TEST_F(SettingsTest, FailedSaveIsShownAndTheWindowClosesAllTheSame)
 {
     Store({{"AutoConnect", 0}, {"PortName", std::string("COM3")}, {"ECUType", 1}});

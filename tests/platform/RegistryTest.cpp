@@ -328,6 +328,57 @@ TEST_F(RegistryTest, FailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(FilesInConfigDir(), 1);  // no temporary file left behind
 }
 
+TEST_F(RegistryTest, HeldWritesAreSavedInOneReplacement)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Marovell", true));
+        reg.WriteInteger("ECUType", 1);
+    }
+    const std::string before = ReadFile();
+    std::vector<std::string> replaced;
+    TRegistry::SetBeforeReplaceHook([&] { replaced.push_back(ReadFile()); });
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Marovell", true));
+    reg.Flush();  // nothing held: nothing saved
+    reg.HoldWrites();
+    reg.WriteInteger("ECUType", 2);
+    reg.WriteString("PortName", "COM4");
+    reg.WriteBool("RTS", true);
+    EXPECT_EQ(reg.ReadInteger("ECUType"), 2);
+    EXPECT_EQ(ReadFile(), before);
+    reg.Flush();
+    EXPECT_EQ(replaced, std::vector<std::string>{before});
+    EXPECT_EQ(ReadFile(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n"
+                          "\"ECUType\"=dword:00000002\n\"PortName\"=\"COM4\"\n\"RTS\"=dword:00000001\n\n");
+    // The holding has ended: the next write saves at once.
+    reg.WriteInteger("DTR", 1);
+    EXPECT_EQ(replaced.size(), 2u);
+}
+
+TEST_F(RegistryTest, FailedFlushTakesBackEveryHeldWriteAndNamesTheFirst)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Marovell", true));
+        reg.WriteInteger("ECUType", 1);
+    }
+    const std::string before = ReadFile();
+    TRegistry::SetBeforeReplaceHook([] { throw std::runtime_error("disk full"); });
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Marovell", true));
+    reg.HoldWrites();
+    reg.WriteInteger("WindowState", 0);
+    reg.WriteInteger("ECUType", 2);
+    reg.WriteString("PortName", "COM4");
+    EXPECT_EQ(ErrorOf([&] { reg.Flush(); }), "Failed to set data for 'WindowState'");
+    EXPECT_EQ(reg.ReadInteger("ECUType"), 1);
+    EXPECT_FALSE(reg.ValueExists("WindowState"));
+    EXPECT_FALSE(reg.ValueExists("PortName"));
+    EXPECT_EQ(ReadFile(), before);
+    EXPECT_EQ(FilesInConfigDir(), 1);
+}
+
 TEST_F(RegistryTest, CrashDuringSaveLeavesTheOldFileWhole)
 {
     {

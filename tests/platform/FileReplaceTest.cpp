@@ -1,0 +1,182 @@
+#include "platform/FileReplace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int writeCalls = 0;
+
+ssize_t WritesNothing(int, const void*, std::size_t)
+{
+    // A second call is the loop that must not be.
+    return ++writeCalls == 1 ? 0 : (errno = EFAULT, -1);
+}
+
+ssize_t DiskFull(int, const void*, std::size_t)
+{
+    ++writeCalls;
+    errno = ENOSPC;
+    return -1;
+}
+
+// One byte at a time, every other call interrupted.
+ssize_t Trickles(int fd, const void* data, std::size_t size)
+{
+    if (++writeCalls % 2 == 1) {
+        errno = EINTR;
+        return -1;
+    }
+    return ::write(fd, data, std::min<std::size_t>(size, 1));
+}
+
+class FileReplaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/zorvat-replace-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        file = (folder / "data.txt").string();
+        oldUmask = ::umask(022);
+        writeCalls = 0;
+    }
+    void TearDown() override
+    {
+        FileReplace::SetWriteFunction(nullptr);
+        ::umask(oldUmask);
+        fs::remove_all(folder);
+    }
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static unsigned ModeOf(const std::string& path)
+    {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    }
+    void WriteOld(mode_t mode) const
+    {
+        std::ofstream(file, std::ios::binary) << "old content";
+        ::chmod(file.c_str(), mode);
+    }
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path folder;
+    std::string file;
+    mode_t oldUmask = 0;
+};
+
+TEST_F(FileReplaceTest, ReplacesTheFileKeepingItsMode)
+{
+    WriteOld(0640);
+    EXPECT_EQ(FileReplace::ReplaceFile(file, "new", 0600), 0);
+    EXPECT_EQ(Read(file), "new");
+    EXPECT_EQ(ModeOf(file), 0640u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"data.txt"});
+}
+
+TEST_F(FileReplaceTest, NewFileTakesItsModeLessTheUmask)
+{
+    struct Case {
+        mode_t mode;
+        unsigned made;
+        std::string data;
+    } cases[] = {{0600, 0600, "settings"}, {0666, 0644, "lines"}, {0666, 0644, ""}};
+    for (const auto& c : cases) {
+        fs::remove(file);
+        EXPECT_EQ(FileReplace::ReplaceFile(file, c.data, c.mode), 0);
+        EXPECT_EQ(Read(file), c.data);
+        EXPECT_EQ(ModeOf(file), c.made) << std::oct << c.mode;
+    }
+}
+
+TEST_F(FileReplaceTest, WritesGoOnAfterShortAndInterruptedWrites)
+{
+    FileReplace::SetWriteFunction(Trickles);
+    EXPECT_EQ(FileReplace::ReplaceFile(file, "several bytes", 0600), 0);
+    EXPECT_EQ(Read(file), "several bytes");
+    EXPECT_EQ(writeCalls, 26);
+}
+
+TEST_F(FileReplaceTest, FailedWriteLeavesTheOldFileWhole)
+{
+    struct Case {
+        const char* label;
+        FileReplace::TWriteFunction write;
+        int error;
+    } cases[] = {{"a write that moves nothing", WritesNothing, EIO}, {"disk full", DiskFull, ENOSPC}};
+    for (const auto& c : cases) {
+        WriteOld(0640);
+        writeCalls = 0;
+        FileReplace::SetWriteFunction(c.write);
+        FileReplace::TReplacement replacement(file, 0600);
+        EXPECT_EQ(replacement.Write("new"), c.error) << c.label;
+        EXPECT_EQ(writeCalls, 1) << c.label;
+        // The temporary file goes at once, and every later step keeps the first failure.
+        EXPECT_EQ(Entries(), std::vector<std::string>{"data.txt"}) << c.label;
+        EXPECT_EQ(replacement.Write("more"), c.error) << c.label;
+        EXPECT_EQ(replacement.Commit(), c.error) << c.label;
+        EXPECT_EQ(Read(file), "old content") << c.label;
+        EXPECT_EQ(ModeOf(file), 0640u) << c.label;
+    }
+}
+
+TEST_F(FileReplaceTest, FailureJustBeforeTheRenameLeavesTheOldFileWhole)
+{
+    WriteOld(0640);
+    std::vector<std::string> seen;
+    unsigned temporaryMode = 0;
+    auto failing = [&] {
+        seen = Entries();
+        for (const auto& name : seen)
+            if (name != "data.txt") {
+                temporaryMode = ModeOf((folder / name).string());
+                EXPECT_EQ(Read((folder / name).string()), "new");
+            }
+        throw std::runtime_error("power lost");
+    };
+    EXPECT_THROW(FileReplace::ReplaceFile(file, "new", 0600, failing), std::runtime_error);
+    // The new text was whole and had the old file's mode before it was to take its name.
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(temporaryMode, 0640u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"data.txt"});
+    EXPECT_EQ(Read(file), "old content");
+}
+
+TEST_F(FileReplaceTest, MissingFolderFailsAtOnce)
+{
+    const std::string missing = (folder / "none" / "data.txt").string();
+    FileReplace::TReplacement replacement(missing, 0600);
+    EXPECT_EQ(replacement.Error(), ENOENT);
+    EXPECT_EQ(replacement.Write("new"), ENOENT);
+    EXPECT_EQ(replacement.Commit(), ENOENT);
+    EXPECT_EQ(FileReplace::ReplaceFile(missing, "new", 0600), ENOENT);
+    EXPECT_TRUE(Entries().empty());
+}
+
+}  // namespace
