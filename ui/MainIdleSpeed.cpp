@@ -41,8 +41,14 @@ void TMainForm::EngineSpeedTestExecute(Forms::TAction*)
         return;
     const bool at11 = Comm::IsAddress11();
     RunIdleDialog(*this,
-                  {"Управление оборотами двигателя", "Частота вращения [об/мин]", 2000, 500, 10, 850, SetIdleSpeed,
-                   SetIdleSpeed, at11, !at11, !at11},
+                  {.Caption = "Управление оборотами двигателя",
+                   .ValueName = "Частота вращения [об/мин]",
+                   .Max = 2000, .Min = 500, .Step = 10, .Value = 850,
+                   .Change = SetIdleSpeed,
+                   .Set = SetIdleSpeed,
+                   .TrackBar = at11,
+                   .Panel = !at11,
+                   .DesiredPosition = !at11},
                   EngineSpeedId());
 }
 
@@ -51,8 +57,14 @@ void TMainForm::IdleMotorControlExecute(Forms::TAction*)
     if (Refused(IsECULocked(), LockedText))
         return;
     RunIdleDialog(*this,
-                  {"Управление регулятором ХХ", "Положение РХХ [шаг]", 255, 0, 1, 60, nullptr, SetIdleRegPos, false,
-                   true, true},
+                  {.Caption = "Управление регулятором ХХ",
+                   .ValueName = "Положение РХХ [шаг]",
+                   .Max = 255, .Min = 0, .Step = 1, .Value = 60,
+                   .Change = nullptr,
+                   .Set = SetIdleRegPos,
+                   .TrackBar = false,
+                   .Panel = true,
+                   .DesiredPosition = true},
                   IdleAirId);
 }
 

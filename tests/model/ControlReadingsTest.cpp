@@ -18,7 +18,8 @@ constexpr bool At10 = false;
 
 // An answer of Length bytes, all Fill but the given ones: a reading from a wrong position
 // shows as the fill.
-Comm::TBuffer Answer(std::size_t Length, std::uint8_t Fill, std::initializer_list<std::pair<std::size_t, std::uint8_t>> Bytes)
+Comm::TBuffer Answer(std::size_t Length, std::uint8_t Fill,
+                     std::initializer_list<std::pair<std::size_t, std::uint8_t>> Bytes)
 {
     Comm::TBuffer answer(Length, Fill);
     for (auto [position, value] : Bytes)
