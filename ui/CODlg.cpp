@@ -80,4 +80,15 @@ void TCOForm::SetUpDownPosition(int Position)
         UpDown->SetPosition(Position);
 }
 
+void TCOForm::ShowCorrection(std::optional<int> Correction)
+{
+    if (Correction) {
+        CurrentCO->SetCaption(NumberFormat::FormatFloat("0.0000", *Correction / 255.0));
+        SetUpDownPosition(*Correction);
+    } else {
+        CurrentCO->SetCaption("Нет данных");
+        SetUpDownPosition(0);
+    }
+}
+
 }  // namespace CODlg

@@ -2,6 +2,8 @@
 // The CO trimming dialog: the current correction and a new value chosen with an up-down.
 #include <QLineEdit>
 
+#include <optional>
+
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 
@@ -18,6 +20,12 @@ public:
     // Sets the up-down's position as its changing event allows; a position other than the
     // present one raises the event first, as a step does.
     void SetUpDownPosition(int Position);
+
+    // The current correction, a signed byte, shown as a fraction of 255 and taken as the
+    // up-down's position; without a reading "Нет данных" and the position 0.
+    void ShowCorrection(std::optional<int> Correction);
+    // The new value chosen: the up-down's position.
+    int Position() const { return UpDown->Position(); }
 
     Forms::TLabel* Label1;
     Forms::TLabel* CurrentCO;

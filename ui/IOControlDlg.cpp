@@ -49,4 +49,13 @@ TIOForm::~TIOForm()
         IOForm = nullptr;
 }
 
+void TIOForm::SetOutput(const std::string& Name, Forms::TAction* On, Forms::TAction* Off)
+{
+    IOname->SetCaption(Name);
+    ButtonOn->SetAction(On);
+    ButtonOff->SetAction(Off);
+}
+
+void TIOForm::ShowState(bool On) { CurrentState->SetCaption(On ? "Вкл." : "Выкл."); }
+
 }  // namespace IOControlDlg

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <string>
+
 #include "platform/forms/Application.h"
 
 namespace IdleSpeed {
@@ -113,5 +115,32 @@ void TIdleForm::IdleSpeedIncChange(QObject*)
 }
 
 void TIdleForm::FormShow(QObject*) { IdleSpeedIncChange(IdleSpeedInc); }
+
+void TIdleForm::SetMode(const TIdleMode& Mode)
+{
+    // The range first: the value is taken within it.
+    SetCaption(Mode.Caption);
+    IOName->SetCaption(Mode.ValueName);
+    IdleSpeed->setMaximum(Mode.Max);
+    IdleSpeed->setMinimum(Mode.Min);
+    IdleSpeed->setSingleStep(Mode.Step);
+    IdleSpeed->setValue(Mode.Value);
+    ChangeAction = Mode.Change;
+    SetButton->SetAction(Mode.Set);
+    IdleSpeedInc->setVisible(Mode.TrackBar);
+    IdleSpeedInc->setEnabled(Mode.TrackBar);
+    M154Panel->setVisible(Mode.Panel);
+    Label4->setVisible(Mode.DesiredPosition);
+    DesiredIdleRegPos->setVisible(Mode.DesiredPosition);
+}
+
+void TIdleForm::ShowReadings(const ControlReadings::TIdleSpeedReadings& Readings)
+{
+    DesiredSpeed->SetCaption(std::to_string(Readings.DesiredSpeed));
+    ActualSpeed->SetCaption(std::to_string(Readings.ActualSpeed));
+    IdleRegPos->SetCaption(std::to_string(Readings.RegulatorPosition));
+    if (Readings.DesiredPosition)
+        DesiredIdleRegPos->SetCaption(std::to_string(*Readings.DesiredPosition));
+}
 
 }  // namespace IdleSpeed

@@ -4,11 +4,27 @@
 #include <QFrame>
 #include <QSlider>
 
+#include <string>
+
+#include "model/ControlReadings.h"
+
 #include "platform/forms/Action.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 
 namespace IdleSpeed {
+
+// What a command sets before it shows the dialog.
+struct TIdleMode {
+    std::string Caption;
+    std::string ValueName;  // beside the spin edit
+    int Max = 0, Min = 0, Step = 0, Value = 0;  // of the spin edit
+    Forms::TAction* Change = nullptr;  // executed when the track bar moves and when the dialog is shown
+    Forms::TAction* Set = nullptr;     // the set button's action
+    bool TrackBar = false;             // the track bar visible and enabled
+    bool Panel = false;                // the spin edit's panel visible
+    bool DesiredPosition = false;      // the desired regulator position's line visible
+};
 
 class TIdleForm : public Forms::TDialog {
     Q_OBJECT
@@ -18,6 +34,14 @@ public:
 
     void IdleSpeedIncChange(QObject* Sender);
     void FormShow(QObject* Sender);
+
+    // Sets the dialog up for one of its two modes.
+    void SetMode(const TIdleMode& Mode);
+    // The values of a poll as decimal numbers; the desired position's label only when given.
+    void ShowReadings(const ControlReadings::TIdleSpeedReadings& Readings);
+    // The set value: the track bar's position, or the spin edit's value.
+    int TrackBarPosition() const { return IdleSpeedInc->value(); }
+    int SpinValue() const { return IdleSpeed->Value(); }
 
     Forms::TButton* Button2;
     QSlider* IdleSpeedInc;

@@ -46,6 +46,10 @@ void TMainForm::FormCreate()
     FConnected = false;
     FIdleTestRunning = false;
     FRecording = false;
+    SavedAction = nullptr;
+    LastIdleRegPos = 0;
+    StableCount = 0;
+    HavePosition = false;
     // Settings that cannot be read have taken their defaults; they are shown, and the start
     // goes on. Stopping here would leave a window without its idle handler and with every
     // command enabled.

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "link/Comm.h"
@@ -18,6 +19,10 @@
 
 class QMenu;
 class QToolBar;
+
+namespace Forms {
+class TDialog;
+}
 
 namespace Main {
 
@@ -183,6 +188,11 @@ public:
     // answer counts as an engine at rest and an unlocked ECU.
     bool IsEngineRunning();
     bool IsECULocked();
+    // Shows Text in an information box when Refuse holds; gives Refuse.
+    bool Refused(bool Refuse, const std::string& Text);
+    // Runs Dialog modally with Poll pending; Closing runs once it has closed, before the
+    // former pending action comes back.
+    void ShowPolling(Forms::TDialog* Dialog, Forms::TAction* Poll, const std::function<void()>& Closing = {});
     void ShowIOControl(std::uint8_t LocalId, const std::string& Name);
     void Injector1testExecute(Forms::TAction* Sender);
     void Injector2testExecute(Forms::TAction* Sender);
@@ -329,6 +339,15 @@ public:
     bool FAutoConnect = false;
     bool FShowWaitBox = false;
     bool FRecording = false;
+
+    // ---- The idle-regulator test's state
+    // The pending action when the test began (never the test's own poll), the regulator's
+    // position in the previous answer, the answers since the start that repeated the one
+    // before, and whether a first position has been read.
+    Forms::TAction* SavedAction = nullptr;
+    std::uint8_t LastIdleRegPos = 0;
+    std::uint8_t StableCount = 0;
+    bool HavePosition = false;
 
     // One row of the action table: an action of the list, as the window is built from it.
     struct TActionRow {

@@ -1,6 +1,7 @@
 // Actuator tests: a routine request at address 0x11, the I/O control dialog at address 0x10;
 // the engine and lock guards that every command acting on an output consults first.
 #include "link/Comm.h"
+#include "model/ControlReadings.h"
 #include "model/EngineParam.h"
 #include "platform/forms/Messages.h"
 #include "ui/IOControlDlg.h"
@@ -25,10 +26,8 @@ struct TActuator {
 
 void RunActuator(TMainForm& Form, Forms::TAction* Sender, const TActuator& Test)
 {
-    if (Test.EngineRefusal && Form.IsEngineRunning()) {
-        Forms::MessageBox(Test.EngineRefusal, Forms::TMsgIcon::Information);
+    if (Test.EngineRefusal && Form.Refused(Form.IsEngineRunning(), Test.EngineRefusal))
         return;
-    }
     bool routine = Test.When == TRoutineWhen::At11 ? Comm::IsAddress11()
                    : Test.When == TRoutineWhen::At11Euro3
                        ? Comm::IsAddress11() && EngineParam::CONorm == EngineParam::cnEuro3
@@ -47,8 +46,10 @@ std::uint8_t OutputOf(const Forms::TAction* Sender) { return static_cast<std::ui
 // The state actions: one request for the output, then its state shown.
 void ControlOutput(TMainForm& Form, Comm::TBuffer Request)
 {
-    if (Form.RequestSucceeds(Request) && Request.size() > 2)
-        IOControlDlg::IOForm->CurrentState->SetCaption(Request[2] == 1 ? "Вкл." : "Выкл.");
+    if (!Form.RequestSucceeds(Request))
+        return;
+    if (const std::optional<bool> on = ControlReadings::OutputOn(Request))
+        IOControlDlg::IOForm->ShowState(*on);
 }
 
 }  // namespace
@@ -56,39 +57,41 @@ void ControlOutput(TMainForm& Form, Comm::TBuffer Request)
 bool TMainForm::IsEngineRunning()
 {
     Comm::TBuffer buffer{0x21, 0x01};
-    if (!RequestSucceeds(buffer))
-        return false;
-    if (Comm::IsAddress11())
-        return buffer.size() > 20 && buffer[20] != 0;
-    return buffer.size() > 3 && (buffer[3] & 0x01) == 0;
+    return RequestSucceeds(buffer) && ControlReadings::EngineRunning(buffer, Comm::IsAddress11());
 }
 
 bool TMainForm::IsECULocked()
 {
     const bool at11 = Comm::IsAddress11();
     Comm::TBuffer buffer{0x21, static_cast<std::uint8_t>(at11 ? 0x01 : 0xA0)};
-    if (!RequestSucceeds(buffer))
-        return false;
-    if (at11)
-        return buffer.size() > 33 && (buffer[33] & 0x01) != 0;
-    return buffer.size() > 1 && (buffer[1] & 0x20) != 0;
+    return RequestSucceeds(buffer) && ControlReadings::ECULocked(buffer, at11);
+}
+
+bool TMainForm::Refused(bool Refuse, const std::string& Text)
+{
+    if (Refuse)
+        Forms::MessageBox(Text, Forms::TMsgIcon::Information);
+    return Refuse;
+}
+
+void TMainForm::ShowPolling(Forms::TDialog* Dialog, Forms::TAction* Poll, const std::function<void()>& Closing)
+{
+    Forms::TAction* saved = FNextAction;
+    FNextAction = Poll;
+    Dialog->ShowModal();
+    if (Closing)
+        Closing();
+    RestoreNextAction(saved);
 }
 
 void TMainForm::ShowIOControl(std::uint8_t LocalId, const std::string& Name)
 {
-    if (IsECULocked()) {
-        Forms::MessageBox(LockedText, Forms::TMsgIcon::Information);
+    if (Refused(IsECULocked(), LockedText))
         return;
-    }
-    Forms::TAction* saved = FNextAction;
     StateOn->Tag = StateOff->Tag = ReportCurrentState->Tag = LocalId;
-    FNextAction = ReportCurrentState;
     IOControlDlg::TIOForm* dialog = IOControlDlg::IOForm;
-    dialog->IOname->SetCaption(Name);
-    dialog->ButtonOn->SetAction(StateOn);
-    dialog->ButtonOff->SetAction(StateOff);
-    dialog->ShowModal();
-    RestoreNextAction(saved);
+    dialog->SetOutput(Name, StateOn, StateOff);
+    ShowPolling(dialog, ReportCurrentState);
     Comm::TBuffer buffer{0x30, LocalId, 0x00};
     ExecuteRequest(buffer);
 }

@@ -1,5 +1,7 @@
 // CO trimming: the mixture correction of a "Россия-83" ECU read, chosen anew and written.
-#include "platform/NumberFormat.h"
+#include <optional>
+
+#include "model/ControlReadings.h"
 #include "ui/CODlg.h"
 #include "ui/Main.h"
 
@@ -9,20 +11,15 @@ void TMainForm::COTrimmingExecute(Forms::TAction*)
 {
     CODlg::TCOForm* form = CODlg::COForm;
     Comm::TBuffer buffer{0x21, 0x01};
-    ExecuteRequest(buffer);
-    // The correction is R[10] of the live data; an answer too short to hold it is no reading.
-    if (RequestSucceeded() && buffer.size() > 10) {
-        const int value = static_cast<std::int8_t>(buffer[10]);
-        form->CurrentCO->SetCaption(NumberFormat::FormatFloat("0.0000", value / 255.0));
-        form->SetUpDownPosition(value);
-    } else {
-        form->CurrentCO->SetCaption("Нет данных");
-        form->SetUpDownPosition(0);
-    }
+    // A failed request, or an answer too short to hold the correction, is no reading.
+    std::optional<int> correction;
+    if (RequestSucceeds(buffer))
+        correction = ControlReadings::COCorrection(buffer);
+    form->ShowCorrection(correction);
     // Lost link closes the dialog as cancelled: nothing is written then.
     if (form->ShowModal() != Forms::mrOk)
         return;
-    buffer = {0x30, 0x61, 0x08, static_cast<std::uint8_t>(form->UpDown->Position())};  // longTermAdjustment
+    buffer = {0x30, 0x61, 0x08, static_cast<std::uint8_t>(form->Position())};  // longTermAdjustment
     ExecuteRequest(buffer);
     buffer = {0x30, 0x61, 0x00};  // returnControlToECU
     ExecuteRequest(buffer);

@@ -34,19 +34,15 @@ void ResetAndReconnect(TMainForm& Form, std::uint8_t Mode)
 
 void TMainForm::ECUResetExecute(Forms::TAction*)
 {
-    if (IsEngineRunning()) {
-        Forms::MessageBox(EngineRunningRefusal, Forms::TMsgIcon::Information);
+    if (Refused(IsEngineRunning(), EngineRunningRefusal))
         return;
-    }
     ResetAndReconnect(*this, 0x01);
 }
 
 void TMainForm::ClearLearningExecute(Forms::TAction*)
 {
-    if (IsEngineRunning()) {
-        Forms::MessageBox(EngineRunningRefusal, Forms::TMsgIcon::Information);
+    if (Refused(IsEngineRunning(), EngineRunningRefusal))
         return;
-    }
     const char* question =
         "Сейчас будет произведен сброс контроллера\n\rс очисткой параметров коррекции самообучением.\n\rПродолжить?";
     if (Forms::MessageBox(question, Forms::TMsgIcon::Warning, Forms::TMsgButtons::YesNo) != Forms::idYes)

@@ -16,7 +16,7 @@ const Bytes EndTest{0x30, 0x31, 0x00};
 const char* const Success = "Успешное завершение теста\n\rрегулятора холостого хода.";
 const char* const RunningText = "Выполняется тест регулятора холостого хода ...";
 
-class IdleRegTest : public ControlTest {
+class IdleRegCheckTest : public ControlTest {
 protected:
     void SetUp() override
     {
@@ -48,7 +48,7 @@ protected:
     } atMessage;
 };
 
-TEST_F(IdleRegTest, EndsOnTheSecondUnchangedReading)
+TEST_F(IdleRegCheckTest, EndsOnTheSecondUnchangedReading)
 {
     struct Case {
         std::uint8_t Desired;
@@ -89,7 +89,7 @@ TEST_F(IdleRegTest, EndsOnTheSecondUnchangedReading)
     }
 }
 
-TEST_F(IdleRegTest, EngineRunningStartsNothing)
+TEST_F(IdleRegCheckTest, EngineRunningStartsNothing)
 {
     ecu->SetEngineRunning(true);
     Form()->IdleRegTest->Execute();
@@ -101,7 +101,7 @@ TEST_F(IdleRegTest, EngineRunningStartsNothing)
     EXPECT_EQ(Form()->FNextAction, Form()->TesterPresent);
 }
 
-TEST_F(IdleRegTest, RefusedStartChangesNothing)
+TEST_F(IdleRegCheckTest, RefusedStartChangesNothing)
 {
     ecu->Refuse(StartTest, 0x22);
     Form()->IdleRegTest->Execute();
@@ -111,7 +111,7 @@ TEST_F(IdleRegTest, RefusedStartChangesNothing)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(IdleRegTest, FailedOrShortReadingsAreSkipped)
+TEST_F(IdleRegCheckTest, FailedOrShortReadingsAreSkipped)
 {
     // Refused, then short (no current position): neither counts, and the next answer compares
     // with the reading before them.
@@ -130,7 +130,7 @@ TEST_F(IdleRegTest, FailedOrShortReadingsAreSkipped)
     EXPECT_EQ(Sent().back(), EndTest);
 }
 
-TEST_F(IdleRegTest, FirstReadingFailedTheTestIsWatchedAllTheSame)
+TEST_F(IdleRegCheckTest, FirstReadingFailedTheTestIsWatchedAllTheSame)
 {
     ecu->IdleRegulatorTest = {37, {37}};
     ecu->Refuse(ReadPositions, 0x21);
@@ -145,7 +145,7 @@ TEST_F(IdleRegTest, FirstReadingFailedTheTestIsWatchedAllTheSame)
     EXPECT_EQ(Form()->FNextAction, Form()->TesterPresent);
 }
 
-TEST_F(IdleRegTest, SecondStartKeepsTheFirstSavedAction)
+TEST_F(IdleRegCheckTest, SecondStartKeepsTheFirstSavedAction)
 {
     Form()->FNextAction = Form()->ReadDataByLocalID;
     ecu->IdleRegulatorTest = {50, {10, 20, 30, 40, 50}};
@@ -158,7 +158,7 @@ TEST_F(IdleRegTest, SecondStartKeepsTheFirstSavedAction)
     EXPECT_FALSE(Form()->FIdleTestRunning);
 }
 
-TEST_F(IdleRegTest, LinkLostEndsTheTest)
+TEST_F(IdleRegCheckTest, LinkLostEndsTheTest)
 {
     ecu->IdleRegulatorTest = {37, {10, 20, 30}};
     Form()->IdleRegTest->Execute();
@@ -171,7 +171,7 @@ TEST_F(IdleRegTest, LinkLostEndsTheTest)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(IdleRegTest, AnotherCommandTakingThePollEndsTheTest)
+TEST_F(IdleRegCheckTest, AnotherCommandTakingThePollEndsTheTest)
 {
     ecu->IdleRegulatorTest = {37, {10, 20, 30, 40}};
     Form()->IdleRegTest->Execute();
@@ -188,7 +188,7 @@ TEST_F(IdleRegTest, AnotherCommandTakingThePollEndsTheTest)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(IdleRegTest, ADialogThatEndedTheTestDoesNotBringItsPollBack)
+TEST_F(IdleRegCheckTest, ADialogThatEndedTheTestDoesNotBringItsPollBack)
 {
     // The engine-speed dialog takes the poll from a watched test, which ends at the dialog's
     // first tick; the dialog then restores the test's poll, which must not watch a test that
@@ -210,7 +210,7 @@ TEST_F(IdleRegTest, ADialogThatEndedTheTestDoesNotBringItsPollBack)
     EXPECT_EQ(Form()->FNextAction, Form()->ReadDataByLocalID);
 }
 
-TEST_F(IdleRegTest, EveryEndOfTheSessionEndsTheTestsMark)
+TEST_F(IdleRegCheckTest, EveryEndOfTheSessionEndsTheTestsMark)
 {
     struct Case {
         const char* Name;

@@ -14,7 +14,7 @@ const std::string NotFound =
     "Адаптер не обнаружен, или не функционирует.\n\r\n\rПроверьте наличие питания адаптера, надежность\n\r"
     "подключения к последовательному порту, а также\n\rисправность самого адаптера.";
 
-class AdapterTestTest : public ProgramTest {
+class AdapterCheckTest : public ProgramTest {
 protected:
     void SetUp() override
     {
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(AdapterTestTest, ReportsTheOutcomeAndMeasuresTheWakeUpEcho)
+TEST_F(AdapterCheckTest, ReportsTheOutcomeAndMeasuresTheWakeUpEcho)
 {
     struct Case {
         const char* what;
@@ -105,7 +105,7 @@ TEST_F(AdapterTestTest, ReportsTheOutcomeAndMeasuresTheWakeUpEcho)
     }
 }
 
-TEST_F(AdapterTestTest, TheLinesAreSetAgainAfterEachSpeedChange)
+TEST_F(AdapterCheckTest, TheLinesAreSetAgainAfterEachSpeedChange)
 {
     Form()->FRTS = true;
     Form()->FDTR = true;
@@ -122,7 +122,7 @@ TEST_F(AdapterTestTest, TheLinesAreSetAgainAfterEachSpeedChange)
     EXPECT_EQ(purges[2].Time - changes[1].Time, 50);
 }
 
-TEST_F(AdapterTestTest, WithTheRTSAdapterThePulseIsMadeOnRTS)
+TEST_F(AdapterCheckTest, WithTheRTSAdapterThePulseIsMadeOnRTS)
 {
     Comm::NormalAdapter = false;
     line->Adapter.PulseEchoLength = 2;
@@ -134,7 +134,7 @@ TEST_F(AdapterTestTest, WithTheRTSAdapterThePulseIsMadeOnRTS)
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{Working});
 }
 
-TEST_F(AdapterTestTest, APortFailureEndsTheTestWithItsMessageAndTheLinkSpeedBack)
+TEST_F(AdapterCheckTest, APortFailureEndsTheTestWithItsMessageAndTheLinkSpeedBack)
 {
     struct Case {
         Sim::TOp op;
@@ -160,7 +160,7 @@ TEST_F(AdapterTestTest, APortFailureEndsTheTestWithItsMessageAndTheLinkSpeedBack
     }
 }
 
-TEST_F(AdapterTestTest, TheMeasuredLengthIsSavedAtClosing)
+TEST_F(AdapterCheckTest, TheMeasuredLengthIsSavedAtClosing)
 {
     line->Adapter.PulseEchoLength = 2;
     RunTest();

@@ -1,44 +1,32 @@
 // The idle-regulator test at address 0x11: started in the ECU, watched at every tick until the
 // regulator's position has settled, then control goes back to the ECU and the result is shown.
+#include <optional>
 #include <string>
 
 #include "link/Comm.h"
+#include "model/ControlReadings.h"
 #include "platform/forms/Messages.h"
 #include "ui/Main.h"
 
 namespace Main {
 
-// The pending action when the test began (never the test's own poll), the regulator's
-// position in the previous answer, and the answers since the start that repeated the one before.
-Forms::TAction* SavedAction = nullptr;
-std::uint8_t LastIdleRegPos = 0;
-std::uint8_t StableCount = 0;
-
 namespace {
 
-// False until a first position has been read for LastIdleRegPos.
-bool HavePosition = false;
-
-// Reads the desired and the current position; false for a failed or short answer.
-bool ReadIdleRegulator(TMainForm& Form, std::uint8_t& Desired, std::uint8_t& Current)
+// The desired and the current position; none for a failed or short answer.
+std::optional<ControlReadings::TIdleRegPositions> ReadIdleRegulator(TMainForm& Form)
 {
     Comm::TBuffer buffer{0x30, 0x31, 0x01};
-    if (!Form.RequestSucceeds(buffer) || buffer.size() < 4)
-        return false;
-    Desired = buffer[2];
-    Current = buffer[3];
-    return true;
+    if (!Form.RequestSucceeds(buffer))
+        return std::nullopt;
+    return ControlReadings::IdleRegPositions(buffer);
 }
 
 }  // namespace
 
 void TMainForm::IdleRegTestExecute(Forms::TAction*)
 {
-    if (IsEngineRunning()) {
-        Forms::MessageBox("Тест регулятора холостого хода выполняется\n\rна неработающем двигателе.",
-                          Forms::TMsgIcon::Information);
+    if (Refused(IsEngineRunning(), "Тест регулятора холостого хода выполняется\n\rна неработающем двигателе."))
         return;
-    }
     Comm::TBuffer start{0x30, 0x31, 0x06};
     if (!RequestSucceeds(start))
         return;
@@ -48,10 +36,12 @@ void TMainForm::IdleRegTestExecute(Forms::TAction*)
     if (FNextAction != IdleRegTestResult)
         SavedAction = FNextAction;
     StableCount = 0;
-    std::uint8_t desired = 0;
     // Without a first reading the test is watched all the same: the first answered tick
     // gives it, so the test always ends with control handed back.
-    HavePosition = ReadIdleRegulator(*this, desired, LastIdleRegPos);
+    const std::optional<ControlReadings::TIdleRegPositions> first = ReadIdleRegulator(*this);
+    HavePosition = first.has_value();
+    if (first)
+        LastIdleRegPos = first->Current;
     if (!FConnected) {
         // The link fell under the first reading: the ECU's session, and its test with it, is
         // gone, and the connection attempt owns the pending action now.
@@ -69,11 +59,12 @@ void TMainForm::IdleRegTestResultExecute(Forms::TAction*)
         FNextAction = FConnected ? SavedAction : StartCommunication;
         return;
     }
-    std::uint8_t desired = 0;
-    std::uint8_t current = 0;
     // A failed reading is skipped; when it was the link that fell, the test's mark fell with it.
-    if (!ReadIdleRegulator(*this, desired, current))
+    const std::optional<ControlReadings::TIdleRegPositions> positions = ReadIdleRegulator(*this);
+    if (!positions)
         return;
+    const std::uint8_t desired = positions->Desired;
+    const std::uint8_t current = positions->Current;
     if (HavePosition && current == LastIdleRegPos)
         ++StableCount;
     LastIdleRegPos = current;
