@@ -1,7 +1,5 @@
 #include "ui/About.h"
 
-#include <algorithm>
-
 #include "platform/NumberFormat.h"
 
 #include "ui/Images.h"
@@ -42,8 +40,8 @@ TAboutForm::TAboutForm(QWidget* Parent) : Forms::TDialog(Parent)
     Label2->move(52, 172);
     Label2->adjustSize();
     PhysMem = new Forms::TLabel("", this);
-    int memoryLeft = std::max(156, Label2->geometry().right() + 4);
-    PhysMem->setGeometry(memoryLeft, 172, 285 - memoryLeft, 16);
+    PhysMem->setGeometry(156, 172, 129, 16);
+    Forms::FitBeside(PhysMem, Label2, 3);
 
     Button1 = new Forms::TButton("ОК", this);
     Button1->setGeometry(52, 192, 75, 25);
@@ -63,14 +61,10 @@ void TAboutForm::ShowSystemInfo()
 {
     WinInfo->SetCaption(VersionText(SystemInfo::OSVersion()));
     PhysMem->SetCaption(MemoryText(SystemInfo::PhysicalMemory()));
-    // A distribution's name is longer than a Windows version: the box widens for it, within
-    // bounds.
-    const int needed = WinInfo->x() + WinInfo->sizeHint().width() + 4;
-    const int widest = 289 * 5 / 4;
-    const int w = std::clamp(needed, width(), std::max(width(), widest));
-    if (w > width())
-        SetClientSize(w, height());
-    WinInfo->resize(w - WinInfo->x() - 4, WinInfo->height());
+    // A distribution's name is longer than a Windows version: the box widens for it, by a
+    // quarter at most.
+    Forms::FitWidth(WinInfo, {WinInfo->Caption()}, 289 * 5 / 4 - WinInfo->x() - 4);
+    FitClientSize();
 }
 
 std::string VersionText(const SystemInfo::TOSVersion& Version)

@@ -1,7 +1,5 @@
 #include "ui/CODlg.h"
 
-#include <algorithm>
-
 #include "platform/NumberFormat.h"
 
 namespace CODlg {
@@ -18,7 +16,7 @@ TCOForm::TCOForm(QWidget* Parent) : Forms::TDialog(Parent)
     Label1->move(8, 8);
     Label1->adjustSize();
     CurrentCO = new Forms::TLabel("", this);
-    CurrentCO->setGeometry(std::max(112, Label1->geometry().right() + 2), 8, 60, Label1->height());
+    CurrentCO->setGeometry(112, 8, 60, Label1->height());
     Label3 = new Forms::TLabel("Новое значение", this);
     Label3->move(8, 36);
     Label3->adjustSize();
@@ -55,12 +53,12 @@ TCOForm::~TCOForm()
 
 void TCOForm::FitValueBoxes()
 {
+    Forms::FitBeside(CurrentCO, Label1, 1);
     // The longest texts: a negative value has its sign, and there may be no reading at all.
     Forms::FitWidth(CurrentCO, {NumberFormat::FormatFloat("0.0000", -128 / 255.0), "Нет данных"});
     Forms::FitWidth(COVal, {NumberFormat::FormatFloat("0.0000", -128 / 256.0)});
-    UpDown->move(std::max(149, COVal->geometry().right() + 1), 32);
-    const int width = std::max({181, UpDown->geometry().right() + 1 + 16, CurrentCO->geometry().right() + 1 + 9});
-    SetClientSize(width, 99);
+    Forms::FitBeside(UpDown, COVal, 0);
+    FitClientSize();
 }
 
 void TCOForm::UpDownChangingEx(QObject*, bool&, int NewValue, int)

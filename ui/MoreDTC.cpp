@@ -19,6 +19,7 @@ TDetailForm::TDetailForm(QWidget* Parent) : Forms::TDialog(Parent)
     InfoBox->setGeometry(4, 4, 289, 117);
     InfoBox->setReadOnly(true);
     InfoBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    FitClientSize();
 }
 
 TDetailForm::~TDetailForm()

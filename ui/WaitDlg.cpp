@@ -1,9 +1,5 @@
 #include "ui/WaitDlg.h"
 
-#include <QFontMetrics>
-
-#include <algorithm>
-
 #include "platform/forms/Help.h"
 #include "platform/forms/Messages.h"
 
@@ -21,6 +17,8 @@ TWaitForm::TWaitForm(QWidget* Parent) : Forms::TDialog(Parent)
     MessageLabel->setGeometry(12, 12, 237, 33);
     MessageLabel->setWordWrap(true);
     MessageLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Some room after the longest line, which is laid out in fractions of a pixel.
+    MessageLabel->setContentsMargins(0, 0, 4, 0);
 
     Button1 = new Forms::TButton("Прервать", this);
     Button2 = new Forms::TButton("Подождать", this);
@@ -28,6 +26,8 @@ TWaitForm::TWaitForm(QWidget* Parent) : Forms::TDialog(Parent)
     int left = 8;
     for (auto* b : {Button1, Button2, Button3}) {
         b->setGeometry(left, 78, 75, 25);
+        // Centred below the text as the box grows.
+        Forms::FollowGrowth(b, Qt::AlignHCenter | Qt::AlignBottom);
         left += 87;
     }
     Button3->OnClick = [this](QObject* sender) { Button3Click(sender); };
@@ -48,19 +48,8 @@ void TWaitForm::FormCreate()
 
 void TWaitForm::FitMessage()
 {
-    // The box was made for a narrower font: it grows until each line of its text fits, the
-    // buttons staying centred below the text.
-    const QFontMetrics metrics(MessageLabel->font());
-    int textWidth = MessageLabel->width();
-    for (const QString& line : MessageLabel->text().split(QLatin1Char('\n')))
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(line) + 4);
-    const int textHeight = std::max(MessageLabel->height(), MessageLabel->heightForWidth(textWidth));
-    const int wider = textWidth - MessageLabel->width();
-    const int taller = textHeight - MessageLabel->height();
-    MessageLabel->resize(textWidth, textHeight);
-    for (auto* b : {Button1, Button2, Button3})
-        b->move(b->x() + wider / 2, b->y() + taller);
-    SetClientSize(width() + wider, height() + taller);
+    Forms::FitWidth(MessageLabel, {MessageLabel->Caption()});
+    FitClientSize();
 }
 
 void TWaitForm::Button3Click(QObject*) { Help::Context(101); }

@@ -3,14 +3,13 @@
 #include <QActionEvent>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
 
 #include "platform/forms/Application.h"
+#include "platform/forms/Fit.h"
 
 namespace Forms {
 namespace {
@@ -236,24 +235,7 @@ void TStatusBar::Repaint()
 
 void TStatusBar::FitPanel(int Index, const std::vector<std::string>& Texts)
 {
-    QLabel* panel = FPanels.at(static_cast<std::size_t>(Index));
-    // A label like the panel measures each text with the panel's frame, margins and indent.
-    QLabel probe;
-    probe.setFont(panel->font());
-    probe.setTextFormat(Qt::PlainText);
-    probe.setFrameStyle(panel->frameStyle());
-    probe.setContentsMargins(panel->contentsMargins());
-    int width = panel->minimumWidth();
-    for (const std::string& text : Texts) {
-        probe.setText(QString::fromStdString(text));
-        width = std::max(width, probe.sizeHint().width());
-    }
-    if (width == panel->minimumWidth())
-        return;
-    if (panel->minimumWidth() == panel->maximumWidth())
-        panel->setFixedWidth(width);
-    else
-        panel->setMinimumWidth(width);
+    FitWidth(FPanels.at(static_cast<std::size_t>(Index)), Texts);
 }
 
 int TStatusBar::PanelWidth(int Index) const
@@ -345,54 +327,6 @@ void TSpinEdit::focusOutEvent(QFocusEvent* Event)
 {
     setValue(Value());
     QSpinBox::focusOutEvent(Event);
-}
-
-// --- Widths from texts
-
-namespace {
-
-void Widen(QWidget* Control, int Width)
-{
-    if (Width > Control->minimumWidth())
-        Control->setMinimumWidth(Width);  // which widens a control placed by hand as well
-}
-
-}  // namespace
-
-void FitWidth(QLabel* Control, const std::vector<std::string>& Texts)
-{
-    // Frame, contents margins, margin and indent take their share of the width.
-    const int indent = Control->indent() >= 0          ? Control->indent()
-                       : Control->frameWidth() > 0     ? Control->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
-                                                       : 0;
-    const int besides = Control->width() - Control->contentsRect().width() + 2 * Control->margin() + indent;
-    int width = 0;
-    for (const std::string& text : Texts)
-        width = std::max(width, Control->fontMetrics().horizontalAdvance(QString::fromStdString(text)) + besides);
-    Widen(Control, width);
-}
-
-void FitWidth(QLineEdit* Control, const std::vector<std::string>& Texts)
-{
-    // What the style keeps for the frame, as the line edit asks it when it draws.
-    QStyleOptionFrame frame;
-    frame.initFrom(Control);
-    frame.lineWidth = Control->hasFrame() ? Control->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, Control) : 0;
-    frame.midLineWidth = 0;
-    frame.state |= QStyle::State_Sunken;
-    if (Control->isReadOnly())
-        frame.state |= QStyle::State_ReadOnly;
-    frame.features = QStyleOptionFrame::None;
-    const QRect contents = Control->style()->subElementRect(QStyle::SE_LineEditContents, &frame, Control);
-    const QMargins margins = Control->textMargins();
-    // The line edit keeps 2 pixels either side of its text, and one more for the cursor at its
-    // end; a text that needs more is scrolled, its beginning out of sight.
-    constexpr int TextMargins = 2 * 2 + 1;
-    const int besides = Control->width() - contents.width() + margins.left() + margins.right() + TextMargins;
-    int width = 0;
-    for (const std::string& text : Texts)
-        width = std::max(width, Control->fontMetrics().horizontalAdvance(QString::fromStdString(text)) + besides);
-    Widen(Control, width);
 }
 
 }  // namespace Forms

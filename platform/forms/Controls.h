@@ -2,8 +2,8 @@
 // Controls with the behaviour the program's code expects of them: buttons bound to actions or
 // closing their dialog with a modal result, check boxes and radio buttons whose click handler
 // also runs when the program changes them, an up-down control, the timer, the status bar with
-// panels, flat tool buttons, labels that never read their text as markup, a spin edit that
-// takes a typed value to its nearer limit, and controls widened to the longest text they show.
+// panels, flat tool buttons, labels that never read their text as markup, and a spin edit that
+// takes a typed value to its nearer limit.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,8 +132,7 @@ public:
     void SetPanelText(int Index, const std::string& Text);
     // Draws the panels at once, for a moment when the program is about to block.
     void Repaint();
-    // Widens a panel where the longest of the texts it shows needs more room than designed
-    // (the fonts here are wider than those the widths were made for); never narrows it.
+    // Widens a panel to the longest of the texts it shows (FitWidth); never narrows it.
     void FitPanel(int Index, const std::vector<std::string>& Texts);
     // The width a panel takes at least; the last one takes the rest of the bar as well.
     int PanelWidth(int Index) const;
@@ -183,11 +182,5 @@ protected:
     void fixup(QString& Input) const override;
     void focusOutEvent(QFocusEvent* Event) override;
 };
-
-// Widen a control where the longest of the texts it shows would not show whole at this
-// machine's font (the windows were laid out for a narrower one); never narrow it. A control
-// placed by hand keeps its left edge, one in a layout gets the width as its minimum.
-void FitWidth(QLabel* Control, const std::vector<std::string>& Texts);
-void FitWidth(QLineEdit* Control, const std::vector<std::string>& Texts);
 
 }  // namespace Forms

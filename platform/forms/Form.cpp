@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QMenu>
 #include <QScreen>
 
@@ -73,14 +72,13 @@ void SetWindowCaption(QWidget* Window, const std::string& Caption)
         Window->setWindowTitle(text);
 }
 
-void TDialog::SetClientSize(int Width, int Height) { setFixedSize(Width, Height); }
-
-void TDialog::FitClientSize()
+void TDialog::SetClientSize(int Width, int Height)
 {
-    if (!layout())
-        return;
-    setFixedSize(size().expandedTo(layout()->minimumSize()));
+    FGivenSize = QSize(Width, Height);
+    setFixedSize(FGivenSize);
 }
+
+void TDialog::FitClientSize() { FitClientArea(this, FGivenSize.isValid() ? FGivenSize : size()); }
 
 void TDialog::SetStayOnTop(bool On) { setWindowFlag(Qt::WindowStaysOnTopHint, On); }
 

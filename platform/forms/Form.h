@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/Fit.h"
 
 class QMenu;
 
@@ -30,10 +31,10 @@ public:
 
     std::string Caption() const { return windowTitle().toStdString(); }
     void SetCaption(const std::string& Caption);
-    // Fixed dialog border around a client area of this size.
+    // Fixed dialog border around a client area of this size, the given one.
     void SetClientSize(int Width, int Height);
-    // Grows the client area where the laid-out contents need more room than designed (the
-    // fonts here are wider than those the sizes were made for); never shrinks it.
+    // The given client area, grown where the contents need more room at this machine's font
+    // (FitClientArea); never below the given size.
     void FitClientSize();
     void SetStayOnTop(bool On);
 
@@ -44,6 +45,9 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void reject() override;
+
+private:
+    QSize FGivenSize;
 };
 
 // A window's caption; an unchanged one (the empty one too) is not assigned again, so that the

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/forms/Application.h"
+#include "platform/forms/Fit.h"
 
 namespace Forms {
 
@@ -35,18 +36,6 @@ TStringGrid::TStringGrid(QWidget* Parent) : QTableWidget(Parent)
             FPopupMenu->popup(viewport()->mapToGlobal(pos));
     });
 }
-
-namespace {
-
-double WidthScale(const QFontMetrics& Metrics)
-{
-    constexpr double DesignedLetterWidth = 5.5;
-    const double letter =
-        Metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
-    return std::max(1.0, letter / DesignedLetterWidth);
-}
-
-}  // namespace
 
 int TStringGrid::ColWidths(int ACol) const
 {
@@ -111,10 +100,12 @@ void TStringGrid::FitColumns()
             wants.emplace_back(fit.Needed - width, c);
     }
     std::sort(wants.begin(), wants.end());
-    for (const auto& [want, column] : wants) {
-        const int given = std::min(want, std::max(0, room));
-        widths[static_cast<std::size_t>(column)] += given;
-        room -= given;
+    for (const auto& want : wants) {
+        const auto column = static_cast<std::size_t>(want.second);
+        int& width = widths[column];
+        const int set = width;
+        width = Grown(set, FColumns[column].Needed, set + std::max(0, room));
+        room -= width - set;
     }
     FFitting = true;
     for (int c = 0; c < count; ++c)

@@ -33,11 +33,11 @@ public:
     void SetObjects(int ACol, int ARow, std::intptr_t Value, int Kind = 0);
     int ObjectKind(int ACol, int ARow) const;
 
-    // Widths in the units the windows were laid out in (an 8-point font whose letters average
-    // 5.5 pixels); where this machine's font is wider the columns grow in proportion, so that
-    // a trouble code or a value still fits its column. A column whose header or cell texts
-    // need more grows to them as far as the grid has room to its right, never narrower than
-    // set, until the user sizes it by hand. ColWidths reads back the width the program set.
+    // Widths in the letters of the design font, grown in proportion where this machine's are
+    // wider (WidthScale), so that a trouble code or a value still fits its column. A column
+    // whose header or cell texts need more grows to them (Grown) as far as the grid has room to
+    // its right, never narrower than set, until the user sizes it by hand. ColWidths reads back
+    // the width the program set.
     int ColWidths(int ACol) const;
     void SetColWidths(int ACol, int Width);
 

@@ -9,9 +9,12 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "platform/forms/Action.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Controls.h"
+#include "platform/forms/Fit.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Messages.h"
 #include "platform/forms/StringGrid.h"
@@ -396,6 +400,104 @@ TEST_F(FormsTest, StatusPanelGrowsToItsLongestTextButNeverShrinks)
     EXPECT_EQ(panel->width(), bar.PanelWidth(0));
     EXPECT_LE(panel->sizeHint().width(), panel->width());
     EXPECT_EQ(bar.PanelWidth(1), 50);
+}
+
+// A dialog placed by hand at its given sizes, as the program's are: a caption with a value
+// beside it, and a button below that keeps to the middle of the box.
+struct HandPlacedDialog {
+    TDialog dialog{nullptr};
+    TLabel* caption = new TLabel("", &dialog);
+    TLabel* value = new TLabel("", &dialog);
+    TButton* button = new TButton("ОК", &dialog);
+
+    HandPlacedDialog()
+    {
+        dialog.SetClientSize(200, 100);
+        caption->setGeometry(8, 8, 60, 16);
+        value->setGeometry(70, 8, 50, 16);
+        button->setGeometry(60, 68, 80, 25);
+        FollowGrowth(button, Qt::AlignHCenter | Qt::AlignBottom);
+    }
+    void Fit(const std::string& Caption, const std::string& Value, int CaptionLimit = INT_MAX)
+    {
+        caption->SetCaption(Caption);
+        value->SetCaption(Value);
+        FitWidth(caption, {Caption}, CaptionLimit);
+        FitBeside(value, caption, 2);
+        FitWidth(value, {Value});
+        dialog.FitClientSize();
+    }
+};
+
+TEST_F(FormsTest, AWindowPlacedByHandGrowsToItsTextsNeverBelowItsGivenSize)
+{
+    const std::string wide = "Желаемое количество шагов";
+    struct Case {
+        const char* name;
+        std::string caption, value;
+        int captionLimit;
+    } cases[] = {
+        {"texts that fit", "ab", "1", INT_MAX},
+        {"a long caption", wide, "1", INT_MAX},
+        {"a long value", "ab", wide, INT_MAX},
+        {"a caption held by its limit", wide, "1", 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandPlacedDialog d;
+        d.Fit(c.caption, c.value, c.captionLimit);
+        // Each control keeps its given place and size, grown to its text; the value stays
+        // beside the caption.
+        EXPECT_EQ(d.caption->pos(), QPoint(8, 8));
+        EXPECT_EQ(d.caption->width(), c.captionLimit < INT_MAX ? c.captionLimit : std::max(60, TextWidth(d.caption, {c.caption})));
+        EXPECT_EQ(d.value->x(), std::max(70, d.caption->x() + d.caption->width() + 2));
+        EXPECT_EQ(d.value->width(), std::max(50, TextWidth(d.value, {c.value})));
+        if (c.captionLimit == INT_MAX) {
+            EXPECT_TRUE(TextFits::ShowsWhole(d.caption, QString::fromStdString(c.caption)));
+            EXPECT_TRUE(TextFits::ShowsWhole(d.value, QString::fromStdString(c.value)));
+        }
+        // The box keeps the value's given distance to its right edge; the button keeps to the
+        // middle.
+        const int width = std::max(200, d.value->x() + d.value->width() + 80);
+        EXPECT_EQ(d.dialog.size(), QSize(width, 100));
+        EXPECT_EQ(d.dialog.minimumSize(), d.dialog.maximumSize());
+        EXPECT_EQ(d.button->geometry(), QRect(60 + (width - 200) / 2, 68, 80, 25));
+        // Fitting again changes nothing.
+        d.Fit(c.caption, c.value, c.captionLimit);
+        EXPECT_EQ(d.dialog.width(), width);
+        EXPECT_EQ(d.button->x(), 60 + (width - 200) / 2);
+    }
+}
+
+TEST_F(FormsTest, AWrappedLabelGrowsInHeightAndWhatFollowsMovesDown)
+{
+    HandPlacedDialog d;
+    d.caption->setWordWrap(true);
+    const std::string lines = "Контроллер не отвечает более 10 секунд.\nПрервать процесс?";
+    d.caption->SetCaption(lines);
+    FitWidth(d.caption, {lines});
+    d.dialog.FitClientSize();
+    EXPECT_GE(d.caption->height(), d.caption->heightForWidth(d.caption->width()));
+    EXPECT_GT(d.caption->height(), 16);
+    for (const QString& line : d.caption->text().split(QLatin1Char('\n')))
+        EXPECT_TRUE(TextFits::ShowsWhole(d.caption, line)) << line.toStdString();
+    const QSize growth = d.dialog.size() - QSize(200, 100);
+    EXPECT_EQ(growth.height(), d.caption->height() - 16);
+    EXPECT_EQ(d.button->pos(), QPoint(60 + growth.width() / 2, 68 + growth.height()));
+}
+
+TEST_F(FormsTest, ALaidOutDialogGrowsToItsLayoutNeverBelowItsGivenSize)
+{
+    for (const std::string& text : {std::string("ab"), std::string("Устанавливать связь автоматически")}) {
+        SCOPED_TRACE(text);
+        TDialog dialog(nullptr);
+        dialog.SetClientSize(120, 40);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new TLabel(text, &dialog));
+        dialog.FitClientSize();
+        EXPECT_EQ(dialog.size(), QSize(120, 40).expandedTo(layout->minimumSize()));
+        EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    }
 }
 
 TEST_F(FormsTest, GridCountsTheHeaderRow)
