@@ -11,6 +11,7 @@
 
 #include "link/Comm.h"
 #include "model/EngineParam.h"
+#include "model/Identification.h"
 #include "platform/Clock.h"
 #include "platform/forms/Action.h"
 #include "platform/forms/Controls.h"
@@ -45,11 +46,11 @@ constexpr int rkRecordIndex = 1;    // index of a record of Params or ADCParams
 constexpr int rkChannelAction = 2;  // a channel action of the ADC view at address 0x11
 constexpr int rkCodeValue = 3;      // a trouble code's value
 
-// ECU types (FECUType).
-constexpr std::uint8_t etUnknown = 0;
-constexpr std::uint8_t etBoschM154 = 1;
-constexpr std::uint8_t etBoschMP7 = 2;
-constexpr std::uint8_t etJanuary5 = 3;
+// ECU types (FECUType), as the identification names them.
+using Identification::etUnknown;
+using Identification::etBoschM154;
+using Identification::etBoschMP7;
+using Identification::etJanuary5;
 
 // Window states as the settings store them.
 constexpr int wsNormal = 0;

@@ -3,16 +3,13 @@
 #include <array>
 
 #include "link/Comm.h"
+#include "model/ADCChannel.h"
 #include "model/EngineParam.h"
-#include "platform/NumberFormat.h"
 #include "ui/Main.h"
 
 namespace Main {
 
 namespace {
-
-// Volts per step of a channel's raw byte: 0.01953, not 5/256 (raw 16 reads 0.312, not 0.313).
-constexpr double VoltsPerStep = 0.01953;
 
 // ReadMemoryByAddress of one byte at 0x40 0x00 Channel.
 void MakeADCRequest(std::uint8_t Channel, Comm::TBuffer& Buffer) { Buffer = {0x23, 0x40, 0x00, Channel, 0x01}; }
@@ -29,9 +26,8 @@ void ReadADCChannel(TMainForm& Form, Forms::TAction* Sender, std::uint8_t Channe
     const int row = Sender ? static_cast<int>(Sender->Tag) : 0;
     if (Form.DataGrid->Tag != gvADCChannels || row < 1 || Form.ChannelActionOfRow(row) != Sender)
         return;
-    // An answer without its data byte has no value to show.
-    Form.DataGrid->SetCells(1, row, buffer.empty() ? std::string("-")
-                                                   : NumberFormat::FormatFloat("0.000", buffer[0] * VoltsPerStep));
+    // An answer without its data byte shows a dash.
+    Form.DataGrid->SetCells(1, row, ADCChannel::ChannelText(buffer));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The stored trouble codes: the list and its poll, clearing, the details of one code and its
 // help topic.
-#include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/Comm.h"
 #include "model/DTcodes.h"
+#include "model/TroubleCodes.h"
 #include "platform/forms/Help.h"
 #include "ui/Main.h"
 #include "ui/MoreDTC.h"
@@ -13,33 +15,6 @@
 namespace Main {
 
 namespace {
-
-// Status byte of a code.
-constexpr std::uint8_t stLamp = 0x80;
-constexpr std::uint8_t stCurrent = 0x40;
-constexpr std::uint8_t stStored = 0x20;
-
-// Bytes of the details answer that the lines are made of: R[5] to R[9].
-constexpr std::size_t DetailsLength = 10;
-
-std::string YesNoText(bool Flag) { return Flag ? "Да" : "Нет"; }
-
-// The word that follows a count of cycles.
-std::string CyclesWord(std::uint8_t Count)
-{
-    if (Count == 1)
-        return "цикл";
-    if (Count >= 2 && Count <= 4)
-        return "цикла";
-    return "циклов";
-}
-
-std::string CodeDigits(std::uint8_t Hi, std::uint8_t Lo)
-{
-    char digits[5];
-    std::snprintf(digits, sizeof digits, "%02X%02X", Hi, Lo);
-    return digits;
-}
 
 // A data row that shows nothing and keeps no code.
 void ClearCodeRow(Forms::TStringGrid& Grid, int Row)
@@ -90,30 +65,29 @@ void TMainForm::GetDTCodesExecute(Forms::TAction*)
         return;
     // A list cut short is no list: the grid keeps the last whole one, and the status bar says
     // that the answer was not understood.
-    if (buffer.empty() || buffer.size() < 1 + 3 * static_cast<std::size_t>(buffer[0])) {
+    const std::optional<std::vector<TroubleCodes::TCodeEntry>> codes = TroubleCodes::CodeList(buffer);
+    if (!codes) {
         FLastResult = Comm::erUnknownResponse;
         return;
     }
-    const int n = buffer[0];
-    if (n == 0) {
+    if (codes->empty()) {
         DataGrid->SetRowCount(2);
         ClearCodeRow(*DataGrid, 1);
         return;
     }
-    DataGrid->SetRowCount(n + 1);
+    DataGrid->SetRowCount(static_cast<int>(codes->size()) + 1);
     const bool at11 = Comm::IsAddress11();
-    for (int i = 1; i <= n; ++i) {
-        const std::uint8_t hi = buffer[3 * i - 2];
-        const std::uint8_t lo = buffer[3 * i - 1];
-        const std::uint8_t st = buffer[3 * i];
-        const std::string digits = CodeDigits(hi, lo);
-        DataGrid->SetCells(0, i, "P" + digits);
-        DataGrid->SetObjects(0, i, hi * 256 + lo, rkCodeValue);
-        DataGrid->SetCells(1, i, DTcodes::DTCDescription(digits));
-        DataGrid->SetObjects(1, i, st, rkCodeValue);
+    for (std::size_t i = 0; i < codes->size(); ++i) {
+        const TroubleCodes::TCodeEntry& code = (*codes)[i];
+        const int row = static_cast<int>(i) + 1;
+        const std::string digits = TroubleCodes::CodeDigits(code);
+        DataGrid->SetCells(0, row, "P" + digits);
+        DataGrid->SetObjects(0, row, code.Value(), rkCodeValue);
+        DataGrid->SetCells(1, row, DTcodes::DTCDescription(digits));
+        DataGrid->SetObjects(1, row, code.Status, rkCodeValue);
         if (at11) {
-            DataGrid->SetCells(2, i, YesNoText(st & stCurrent));
-            DataGrid->SetCells(3, i, YesNoText(st & stStored));
+            DataGrid->SetCells(2, row, TroubleCodes::YesNoText(code.Current()));
+            DataGrid->SetCells(3, row, TroubleCodes::YesNoText(code.Stored()));
         }
     }
 }
@@ -134,62 +108,21 @@ void TMainForm::ConditionDTCExecute(Forms::TAction*)
     const std::vector<std::string> lines = ReadDTCDetails(value >> 8, value & 0xFF, status);
     if (lines.empty())
         return;
-    std::string text;
-    for (const std::string& line : lines) {
-        if (!text.empty())
-            text += '\n';
-        text += line;
-    }
-    MoreDTC::DetailForm->InfoBox->setPlainText(QString::fromStdString(text));
-    MoreDTC::DetailForm->ShowModal();
+    MoreDTC::DetailForm->ShowLines(lines);
 }
 
 std::vector<std::string> TMainForm::ReadDTCDetails(std::uint8_t Hi, std::uint8_t Lo, std::uint8_t Status)
 {
-    const bool lamp = Status & stLamp;
-    const bool present = (Status & stCurrent) && (Status & stStored);
     Comm::TBuffer buffer{0x17, Hi, Lo};
     if (!RequestSucceeds(buffer))
         return {};
-    // Too short for the details (a code the ECU no longer keeps answers with its count 0 only).
-    if (buffer.size() < DetailsLength) {
+    std::optional<std::vector<std::string>> lines = TroubleCodes::DetailLines(Status, buffer);
+    // Too short for the details: the status bar says that the answer was not understood.
+    if (!lines) {
         FLastResult = Comm::erUnknownResponse;
         return {};
     }
-    std::vector<std::string> lines;
-    lines.push_back("Количество случав возникновения: " + std::to_string(buffer[9]));
-    if (!lamp) {
-        lines.push_back("Неисправность не включает контрольную лампу");
-        return lines;
-    }
-    if (present) {
-        const int d = buffer[5] & 0x0F;
-        if (d == 0)
-            lines.push_back("Контрольная лампа включена");
-        else if (buffer[5] & 0x10)
-            lines.push_back("Контрольная лампа включится через " + std::to_string(d >> 1) + " сек.");
-        else
-            lines.push_back("Контрольная лампа включится через " + std::to_string(d) + " драйв-"
-                            + CyclesWord(static_cast<std::uint8_t>(d)));
-        if (buffer[6] == 255)
-            lines.push_back(std::string("Время активного состояния в этом цикле: ") + " более 2-х минут");
-        else
-            lines.push_back("Время активного состояния в этом цикле: " + std::to_string(buffer[6] >> 1) + " сек.");
-    } else {
-        const int k = buffer[7] & 0x0F;
-        if (k == 0)
-            lines.push_back("Контрольная лампа выключена для этого кода");
-        else
-            lines.push_back("Контрольная лампа выключится через " + std::to_string(k) + " драйв-"
-                            + CyclesWord(static_cast<std::uint8_t>(k)));
-        const int e = buffer[8] & 0x0F;
-        if (e == 0)
-            lines.push_back("Диагностический код неисправности был стерт из памяти контроллера");
-        else
-            lines.push_back("Диагностический код неисправности будет стерт из памяти контроллера через "
-                            + std::to_string(e) + " " + CyclesWord(static_cast<std::uint8_t>(e)) + " прогрева");
-    }
-    return lines;
+    return std::move(*lines);
 }
 
 void TMainForm::DiagnosticCardExecute(Forms::TAction*)

@@ -1,8 +1,5 @@
 // The identification write: five vehicle identification texts into an ECU at address 0x10.
-#include <QLineEdit>
-
 #include <algorithm>
-#include <iterator>
 
 #include "link/Decode.h"
 #include "platform/Clock.h"
@@ -13,17 +10,17 @@
 namespace Main {
 namespace {
 
-// Sizes Buffer to the edit's maximum length + 2 and puts the edit's text, padded with blanks,
-// in the ECU's code page into bytes 2 onward; bytes 0 and 1 are the caller's. The edit keeps
-// the padded text.
-void EncodeEditField(QLineEdit* Edit, Comm::TBuffer& Buffer)
+// Sizes Buffer to the item's maximum length + 2 and puts its text, padded with blanks, in the
+// ECU's code page into bytes 2 onward; bytes 0 and 1 are the caller's. The item keeps the
+// padded text.
+void EncodeEditField(WriteDataDlg::TWriteText& Item, Comm::TBuffer& Buffer)
 {
-    const std::size_t length = static_cast<std::size_t>(Edit->maxLength());
+    const std::size_t length = Item.MaxLength;
     // One byte per character; a character that Windows-1251 lacks goes as '?'.
-    std::string text = Win1251::FromUtf8(Edit->text().toStdString());
+    std::string text = Win1251::FromUtf8(Item.Text);
     if (text.size() < length) {
         const std::size_t missing = length - text.size();
-        Edit->setText(Edit->text() + QString(static_cast<qsizetype>(missing), QLatin1Char(' ')));
+        Item.Text.append(missing, ' ');
         text.append(missing, ' ');
     }
     // The request keeps its length whatever the edit held.
@@ -40,25 +37,22 @@ void TMainForm::WriteDataByLocalIDExecute(Forms::TAction*)
     WriteDataDlg::TWriteDataForm* form = WriteDataDlg::WriteDataForm;
     if (form->ShowModal() != Forms::mrOk)
         return;
-    const struct {
-        QLineEdit* Edit;
-        std::uint8_t LocalId;
-    } items[] = {
-        {form->VIN, 0x90},
-        {form->RepairShopCode, 0x98},
-        {form->BodySN, 0xA1},
-        {form->EngineSN, 0xA2},
-        {form->Manufactured, 0xA3},
-    };
+    // Local identifiers in the order of the dialog's items.
+    constexpr std::uint8_t LocalIds[WriteDataDlg::wdItemCount] = {0x90, 0x98, 0xA1, 0xA2, 0xA3};
+    WriteDataDlg::TWriteTexts texts = form->Texts();
     Comm::TBuffer buffer;
-    for (std::size_t i = 0; i < std::size(items); ++i) {
-        EncodeEditField(items[i].Edit, buffer);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string typed = texts[i].Text;
+        EncodeEditField(texts[i], buffer);
+        // The dialog shows the blanks that were added the next time it opens.
+        if (texts[i].Text != typed)
+            form->SetText(static_cast<WriteDataDlg::TWriteItem>(i), texts[i].Text);
         buffer[0] = 0x3B;  // WriteDataByLocalIdentifier
-        buffer[1] = items[i].LocalId;
+        buffer[1] = LocalIds[i];
         // A refused or unanswered write does not stop the others; the status bar shows the last.
         ExecuteRequest(buffer);
         buffer.clear();
-        if (i + 1 < std::size(items))
+        if (i + 1 < texts.size())
             Clock::Sleep(200);
     }
 }

@@ -28,4 +28,16 @@ TDetailForm::~TDetailForm()
         DetailForm = nullptr;
 }
 
+void TDetailForm::ShowLines(const std::vector<std::string>& Lines)
+{
+    std::string text;
+    for (const std::string& line : Lines) {
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    InfoBox->setPlainText(QString::fromStdString(text));
+    ShowModal();
+}
+
 }  // namespace MoreDTC

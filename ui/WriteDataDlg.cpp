@@ -66,4 +66,30 @@ TWriteDataForm::~TWriteDataForm()
         WriteDataForm = nullptr;
 }
 
+namespace {
+
+QLineEdit* EditOf(const TWriteDataForm& Form, TWriteItem Item)
+{
+    const std::array<QLineEdit*, wdItemCount> edits{Form.VIN, Form.RepairShopCode, Form.BodySN, Form.EngineSN,
+                                                    Form.Manufactured};
+    return edits[Item];
+}
+
+}  // namespace
+
+TWriteTexts TWriteDataForm::Texts() const
+{
+    TWriteTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const QLineEdit* edit = EditOf(*this, static_cast<TWriteItem>(i));
+        texts[i] = {edit->text().toStdString(), static_cast<std::size_t>(edit->maxLength())};
+    }
+    return texts;
+}
+
+void TWriteDataForm::SetText(TWriteItem Item, const std::string& Text)
+{
+    EditOf(*this, Item)->setText(QString::fromStdString(Text));
+}
+
 }  // namespace WriteDataDlg

@@ -1,12 +1,12 @@
-// Decoding of answers into the tables: the formulas, the bytes each record reads, short answers
-// and answers decoded after the variant changed.
+// Decoding of answers into the tables: the formulas, the bytes each record reads, and answers
+// decoded after the variant changed (short answers: ShortAnswersTest).
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "ExpectedTables.h"
 #include "ModelTest.h"
+#include "ParamVariants.h"
 
 namespace {
 
@@ -14,33 +14,11 @@ using EngineParam::ADCParams;
 using EngineParam::Params;
 using EngineParam::TParamArray;
 
-struct TVariant {
-    const char* Title;
-    std::uint8_t Address;
-    std::uint8_t Norm;
-    bool ADC;  // the 21 03 block into ADCParams
-    std::size_t Needed;
-    const std::vector<TExpectedRow>* Rows;
-};
-
-const TVariant ADC10{"ADC at 0x10", 0x10, EngineParam::cnRussia83, true, 11, &ExpectedADC10};
-const TVariant Russia83{"Russia-83 at 0x10", 0x10, EngineParam::cnRussia83, false, 33, &ExpectedRussia83At10};
-const TVariant Euro2At10{"Euro-2 at 0x10", 0x10, EngineParam::cnEuro2, false, 35, &ExpectedEuro2At10};
-const TVariant TableA{"table A at 0x11", 0x11, EngineParam::cnEuro2, false, 34, &ExpectedEuro2At11};
-const TVariant TableB{"table B at 0x11", 0x11, EngineParam::cnNone, false, 88, &ExpectedOtherAt11};
-const TVariant* const AllVariants[] = {&ADC10, &Russia83, &Euro2At10, &TableA, &TableB};
-
 class DecodeTest : public ModelTest {
 protected:
-    static void Select(const TVariant& v) { Build(v.Address, v.Norm); }
-    static TParamArray& Table(const TVariant& v) { return v.ADC ? ADCParams : Params; }
-    static void Decode(const TVariant& v, const Comm::TBuffer& answer)
-    {
-        if (v.ADC)
-            EngineParam::DecodeADCParams(answer);
-        else
-            EngineParam::DecodeParameters(answer);
-    }
+    static void Select(const TVariant& v) { SelectVariant(v); }
+    static TParamArray& Table(const TVariant& v) { return VariantTable(v); }
+    static void Decode(const TVariant& v, const Comm::TBuffer& answer) { DecodeVariant(v, answer); }
 };
 
 struct TDecodeCase {
@@ -263,41 +241,6 @@ TEST_F(DecodeTest, EveryRecordReadsExactlyItsBytes)
                 bool changed = table[i].Value != base[i].Value || table[i].NoValue != base[i].NoValue;
                 EXPECT_EQ(changed, reads) << v->Title << ", record " << i << ", byte " << position;
             }
-        }
-    }
-}
-
-// Every length from 0 to the needed one: no read past the end, the records whose bytes are
-// missing show "-" with their last value kept, and a complete answer brings them all back.
-TEST_F(DecodeTest, ShortAnswersMarkTheMissingRecords)
-{
-    for (const TVariant* v : AllVariants) {
-        Select(*v);
-        const Comm::TBuffer full(v->Needed, 0x5A);
-        Decode(*v, Comm::TBuffer(v->Needed, 0x21));
-        const TParamArray previous = Table(*v);
-        Decode(*v, full);
-        const TParamArray complete = Table(*v);
-        for (std::size_t length = 0; length <= v->Needed; ++length) {
-            Select(*v);
-            Decode(*v, Comm::TBuffer(v->Needed, 0x21));
-            Comm::TBuffer answer(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
-            answer.shrink_to_fit();
-            Decode(*v, answer);
-            const TParamArray& table = Table(*v);
-            for (std::size_t i = 0; i < table.size(); ++i) {
-                const auto& positions = v->Rows->at(i).Positions;
-                bool missing = static_cast<std::size_t>(*std::max_element(positions.begin(), positions.end())) >= length;
-                SCOPED_TRACE(std::string(v->Title) + ", length " + std::to_string(length) + ", record " + std::to_string(i));
-                EXPECT_EQ(table[i].NoValue, missing);
-                EXPECT_EQ(table[i].Value, missing ? previous[i].Value : complete[i].Value);
-                if (missing) {
-                    EXPECT_EQ(EngineParam::FormatParamValue(table[i]), "-");
-                }
-            }
-            Decode(*v, full);
-            for (std::size_t i = 0; i < table.size(); ++i)
-                EXPECT_FALSE(table[i].NoValue) << v->Title << " " << i;
         }
     }
 }
