@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/SerialPort.h"
-#include "tests/support/PseudoTerminal.h"
+#include "sim/PseudoTerminal.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "app/Zorvat.h"
 #include "link/Comm.h"
 #include "platform/SerialPort.h"
-#include "tests/support/KLineFrame.h"
+#include "sim/KLineFrame.h"
 #include "ui/Main.h"
 
 namespace {

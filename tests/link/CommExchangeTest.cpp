@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "link/Comm.h"
-#include "tests/support/SimulatedLine.h"
+#include "sim/SimulatedLine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "link/Comm.h"
 #include "tests/link/InvalidHandle.h"
-#include "tests/support/SimulatedLine.h"
+#include "sim/SimulatedLine.h"
 
 namespace {
 

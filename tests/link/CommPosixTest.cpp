@@ -12,9 +12,9 @@
 #include "link/Comm.h"
 #include "platform/SerialPort.h"
 #include "tests/link/InvalidHandle.h"
-#include "tests/support/KLineFrame.h"
-#include "tests/support/PseudoTerminal.h"
-#include "tests/support/VirtualClock.h"
+#include "sim/KLineFrame.h"
+#include "sim/PseudoTerminal.h"
+#include "sim/VirtualClock.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/SerialPort.h"
-#include "tests/support/PseudoTerminal.h"
+#include "sim/PseudoTerminal.h"
 
 namespace {
 

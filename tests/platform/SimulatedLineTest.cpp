@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/SerialPort.h"
-#include "tests/support/SimulatedLine.h"
+#include "sim/SimulatedLine.h"
 
 namespace {
 

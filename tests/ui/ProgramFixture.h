@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/forms/Messages.h"
-#include "tests/support/SimulatedLine.h"
-#include "tests/support/VirtualECU.h"
+#include "sim/SimulatedLine.h"
+#include "sim/VirtualECU.h"
 #include "ui/Main.h"
 
 class ProgramTest : public ::testing::Test {

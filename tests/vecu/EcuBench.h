@@ -4,8 +4,8 @@
 
 #include "link/Comm.h"
 #include "platform/Win1251.h"
-#include "tests/support/SimulatedLine.h"
-#include "tests/support/VirtualECU.h"
+#include "sim/SimulatedLine.h"
+#include "sim/VirtualECU.h"
 
 namespace VecuTest {
 

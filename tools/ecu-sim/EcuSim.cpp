@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/VirtualECU.h"
+#include "sim/VirtualECU.h"
 #include "tools/ecu-sim/PtyLine.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <functional>
 #include <string>
 
-#include "tests/support/KLineFrame.h"
-#include "tests/support/PseudoTerminal.h"
-#include "tests/support/VirtualECU.h"
+#include "sim/KLineFrame.h"
+#include "sim/PseudoTerminal.h"
+#include "sim/VirtualECU.h"
 
 namespace EcuSim {
 

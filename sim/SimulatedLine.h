@@ -5,7 +5,7 @@
 //
 // Using it in a test:
 //
-//     #include "tests/support/SimulatedLine.h"
+//     #include "sim/SimulatedLine.h"
 //
 //     TEST(Example, StartCommunication)
 //     {
@@ -43,8 +43,8 @@
 #include <vector>
 
 #include "platform/SerialPort.h"
-#include "tests/support/KLineFrame.h"
-#include "tests/support/VirtualClock.h"
+#include "sim/KLineFrame.h"
+#include "sim/VirtualClock.h"
 
 namespace Sim {
 

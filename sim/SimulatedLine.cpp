@@ -1,4 +1,4 @@
-#include "tests/support/SimulatedLine.h"
+#include "sim/SimulatedLine.h"
 
 #include <algorithm>
 #include <limits>

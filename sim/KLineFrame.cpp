@@ -1,4 +1,4 @@
-#include "tests/support/KLineFrame.h"
+#include "sim/KLineFrame.h"
 
 namespace Sim {
 namespace {

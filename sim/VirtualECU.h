@@ -46,8 +46,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/KLineFrame.h"
-#include "tests/support/SimulatedLine.h"
+#include "sim/KLineFrame.h"
+#include "sim/SimulatedLine.h"
 
 namespace Sim {
 

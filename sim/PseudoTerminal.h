@@ -1,6 +1,6 @@
 #pragma once
-// A pseudo-terminal for real-time tests of the POSIX port: the code under test opens SlaveName()
-// as its port, the test plays the adapter's side on the master.
+// A pseudo-terminal: the program (or the code under test) opens SlaveName() as its port, the
+// ECU simulator or a real-time test of the POSIX port plays the adapter's side on the master.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tests/support/VirtualECU.h"
+#include "sim/VirtualECU.h"
 
 #include <algorithm>
 #include <stdexcept>
