@@ -32,3 +32,6 @@ export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DZORVAT_SANITIZE=ON -DZORVAT_BUILD_BENCH=OFF
+
+# The fuzz targets (clang++, build-fuzz), each for a short fixed number of inputs.
+bash tools/fuzz.sh

@@ -1,0 +1,83 @@
+// Every reading of an ECU answer in the model, over any answer: nothing may read past its end.
+// Vectors are checked by _GLIBCXX_ASSERTIONS as well, so a read inside the capacity counts too.
+//
+// Input: the decoder (index into Decoders, modulo its size), the protocol variant, then the
+// answer as Exchange leaves it (without the response identifier).
+// Variant: bit 0 ECU address 0x11 (else 0x10); bits 1-2 the emission norm; bit 3 the address
+// changes after the tables were built (the decoders must then mark every record unavailable).
+//
+// A new decoder is one more line in Decoders; keep the order, the seeds name decoders by index.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "link/Comm.h"
+#include "model/EngineParam.h"
+
+namespace {
+
+using Comm::TBuffer;
+
+// Every display text of a table, as the grid asks for them.
+void ShowAll(const EngineParam::TParamArray& table)
+{
+    for (const EngineParam::TParam& record : table)
+        (void)EngineParam::FormatParamValue(record);
+}
+
+struct TDecoder {
+    const char* Name;
+    void (*Run)(const TBuffer& answer);
+};
+
+const TDecoder Decoders[] = {
+    {"DecodeParameters",
+     [](const TBuffer& a) {
+         EngineParam::DecodeParameters(a);
+         ShowAll(EngineParam::Params);
+     }},
+    {"DecodeADCParams",
+     [](const TBuffer& a) {
+         EngineParam::DecodeADCParams(a);
+         ShowAll(EngineParam::ADCParams);
+     }},
+    {"FillECUOptions",
+     [](const TBuffer& a) {
+         if (a.size() >= 3)
+             EngineParam::FillECUOptions(a[1], a[2]);
+     }},
+    {"ParseSoftwareId",
+     [](const TBuffer& a) {
+         EngineParam::TSoftwareId id;
+         EngineParam::ParseSoftwareId(std::string(a.begin(), a.end()), id);
+     }},
+    {"ResponseText",
+     [](const TBuffer& a) {
+         if (a.size() >= 2)
+             (void)Comm::ResponseText(TBuffer(a.begin() + 2, a.end()), a[0], a[1]);
+     }},
+};
+
+constexpr std::size_t DecoderCount = sizeof Decoders / sizeof Decoders[0];
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const TDecoder& decoder = Decoders[data[0] % DecoderCount];
+    const std::uint8_t variant = data[1];
+    // An answer of exactly its own size, so a read one past the end leaves the allocation.
+    const TBuffer answer(data + 2, data + size);
+
+    Comm::Initialize();
+    EngineParam::Initialize();
+    Comm::ECUAddress = (variant & 0x01) ? 0x11 : 0x10;
+    EngineParam::CONorm = (variant >> 1) & 0x03;
+    EngineParam::BuildParameterTables();
+    if (variant & 0x08)
+        Comm::ECUAddress ^= 0x01;
+    decoder.Run(answer);
+    return 0;
+}
