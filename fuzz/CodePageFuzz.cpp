@@ -27,25 +27,27 @@ bool OneToOneECU(unsigned char c) { return c < 0xB0 || (c >= 0xE0 && c <= 0xF1);
 // The same characters in Windows-1251: ASCII, А-я, Ё, ё.
 bool OneToOneWin(unsigned char c) { return c < 0x80 || c >= 0xC0 || c == 0xA8 || c == 0xB8; }
 
+using TConverter = std::string (*)(const std::string&);
+
+// There and back, byte for byte: the characters of the one-to-one part come back as they were.
+void RoundTrip(const std::string& text, TConverter there, TConverter back, bool (*oneToOne)(unsigned char))
+{
+    const std::string away = there(text);
+    const std::string home = back(away);
+    Require(away.size() == text.size() && home.size() == text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (oneToOne(static_cast<unsigned char>(text[i])))
+            Require(home[i] == text[i]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
-    const std::string win = Decode::ECUTextToWin(text);
-    const std::string ecu = Decode::WinTextToECU(win);
-    Require(win.size() == text.size() && ecu.size() == text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (OneToOneECU(static_cast<unsigned char>(text[i])))
-            Require(ecu[i] == text[i]);
-
-    const std::string toEcu = Decode::WinTextToECU(text);
-    const std::string back = Decode::ECUTextToWin(toEcu);
-    Require(toEcu.size() == text.size() && back.size() == text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (OneToOneWin(static_cast<unsigned char>(text[i])))
-            Require(back[i] == text[i]);
+    RoundTrip(text, Decode::ECUTextToWin, Decode::WinTextToECU, OneToOneECU);
+    RoundTrip(text, Decode::WinTextToECU, Decode::ECUTextToWin, OneToOneWin);
 
     Require(Win1251::FromUtf8(Win1251::ToUtf8(text)) == text);
 
