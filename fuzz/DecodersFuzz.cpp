@@ -1,12 +1,13 @@
 // Every reading of an ECU answer in the model, over any answer: nothing may read past its end.
 // Vectors are checked by _GLIBCXX_ASSERTIONS as well, so a read inside the capacity counts too.
 //
-// Input: the decoder (index into Decoders, modulo its size), the protocol variant, then the
+// Input: the decoder (index into Decoders, modulo its size), the protocol variant, one byte
+// for a decoder that takes an argument besides the answer (a status byte, a flag), then the
 // answer as Exchange leaves it (without the response identifier).
 // Variant: bit 0 ECU address 0x11 (else 0x10); bits 1-2 the emission norm; bit 3 the address
 // changes after the tables were built (the decoders must then mark every record unavailable).
 //
-// A new decoder is one more line in Decoders; keep the order, the seeds name decoders by index.
+// A new decoder is one more entry in Decoders, at its end: the seeds name decoders by index.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,34 +28,34 @@ void ShowAll(const EngineParam::TParamArray& table)
 
 struct TDecoder {
     const char* Name;
-    void (*Run)(const TBuffer& answer);
+    void (*Run)(const TBuffer& answer, std::uint8_t argument);
 };
 
 const TDecoder Decoders[] = {
     {"DecodeParameters",
-     [](const TBuffer& a) {
+     [](const TBuffer& a, std::uint8_t) {
          EngineParam::DecodeParameters(a);
          ShowAll(EngineParam::Params);
      }},
     {"DecodeADCParams",
-     [](const TBuffer& a) {
+     [](const TBuffer& a, std::uint8_t) {
          EngineParam::DecodeADCParams(a);
          ShowAll(EngineParam::ADCParams);
      }},
     {"FillECUOptions",
-     [](const TBuffer& a) {
+     [](const TBuffer& a, std::uint8_t) {
          if (a.size() >= 3)
              EngineParam::FillECUOptions(a[1], a[2]);
      }},
     {"ParseSoftwareId",
-     [](const TBuffer& a) {
+     [](const TBuffer& a, std::uint8_t) {
          EngineParam::TSoftwareId id;
          EngineParam::ParseSoftwareId(std::string(a.begin(), a.end()), id);
      }},
     {"ResponseText",
-     [](const TBuffer& a) {
-         if (a.size() >= 2)
-             (void)Comm::ResponseText(TBuffer(a.begin() + 2, a.end()), a[0], a[1]);
+     [](const TBuffer& a, std::uint8_t first) {
+         (void)Comm::ResponseText(a, first, static_cast<std::uint16_t>(first + 19));
+         (void)Comm::ResponseText(a, first, static_cast<std::uint16_t>(first - 1));
      }},
 };
 
@@ -64,12 +65,13 @@ constexpr std::size_t DecoderCount = sizeof Decoders / sizeof Decoders[0];
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2)
+    if (size < 3)
         return 0;
     const TDecoder& decoder = Decoders[data[0] % DecoderCount];
     const std::uint8_t variant = data[1];
+    const std::uint8_t argument = data[2];
     // An answer of exactly its own size, so a read one past the end leaves the allocation.
-    const TBuffer answer(data + 2, data + size);
+    const TBuffer answer(data + 3, data + size);
 
     Comm::Initialize();
     EngineParam::Initialize();
@@ -78,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EngineParam::BuildParameterTables();
     if (variant & 0x08)
         Comm::ECUAddress ^= 0x01;
-    decoder.Run(answer);
+    decoder.Run(answer, argument);
     return 0;
 }
