@@ -13,6 +13,7 @@
 #include <string>
 
 #include "link/Comm.h"
+#include "model/ControlReadings.h"
 #include "model/EngineParam.h"
 
 namespace {
@@ -25,6 +26,8 @@ void ShowAll(const EngineParam::TParamArray& table)
     for (const EngineParam::TParam& record : table)
         (void)EngineParam::FormatParamValue(record);
 }
+
+bool At11() { return Comm::IsAddress11(); }
 
 struct TDecoder {
     const char* Name;
@@ -57,6 +60,12 @@ const TDecoder Decoders[] = {
          (void)Comm::ResponseText(a, first, static_cast<std::uint16_t>(first + 19));
          (void)Comm::ResponseText(a, first, static_cast<std::uint16_t>(first - 1));
      }},
+    {"EngineRunning", [](const TBuffer& a, std::uint8_t) { (void)ControlReadings::EngineRunning(a, At11()); }},
+    {"ECULocked", [](const TBuffer& a, std::uint8_t) { (void)ControlReadings::ECULocked(a, At11()); }},
+    {"OutputOn", [](const TBuffer& a, std::uint8_t) { (void)ControlReadings::OutputOn(a); }},
+    {"IdleSpeedReadings", [](const TBuffer& a, std::uint8_t) { (void)ControlReadings::IdleSpeedReadings(a, At11()); }},
+    {"IdleRegPositions", [](const TBuffer& a, std::uint8_t) { (void)ControlReadings::IdleRegPositions(a); }},
+    {"COCorrection", [](const TBuffer& a, std::uint8_t) { (void)ControlReadings::COCorrection(a); }},
 };
 
 constexpr std::size_t DecoderCount = sizeof Decoders / sizeof Decoders[0];
