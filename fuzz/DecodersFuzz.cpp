@@ -13,8 +13,12 @@
 #include <string>
 
 #include "link/Comm.h"
+#include "model/ADCChannel.h"
 #include "model/ControlReadings.h"
+#include "model/CurrentFaults.h"
 #include "model/EngineParam.h"
+#include "model/Identification.h"
+#include "model/TroubleCodes.h"
 
 namespace {
 
@@ -54,6 +58,8 @@ const TDecoder Decoders[] = {
      [](const TBuffer& a, std::uint8_t) {
          EngineParam::TSoftwareId id;
          EngineParam::ParseSoftwareId(std::string(a.begin(), a.end()), id);
+         (void)Identification::ECUTypeOfFamily(id.Family);
+         (void)Identification::NormOfConfig(id.Config);
      }},
     {"ResponseText",
      [](const TBuffer& a, std::uint8_t first) {
@@ -66,6 +72,18 @@ const TDecoder Decoders[] = {
     {"IdleSpeedReadings", [](const TBuffer& a, std::uint8_t) { (void)ControlReadings::IdleSpeedReadings(a, At11()); }},
     {"IdleRegPositions", [](const TBuffer& a, std::uint8_t) { (void)ControlReadings::IdleRegPositions(a); }},
     {"COCorrection", [](const TBuffer& a, std::uint8_t) { (void)ControlReadings::COCorrection(a); }},
+    {"CodeList", [](const TBuffer& a, std::uint8_t) { (void)TroubleCodes::CodeList(a); }},
+    {"DetailLines", [](const TBuffer& a, std::uint8_t status) { (void)TroubleCodes::DetailLines(status, a); }},
+    {"FaultTexts",
+     [](const TBuffer& a, std::uint8_t january5) { (void)CurrentFaults::FaultTexts(a, EngineParam::CONorm, january5 & 1); }},
+    {"IdentificationRows", [](const TBuffer& a, std::uint8_t) { (void)Identification::IdentificationRows(a, At11()); }},
+    {"VehicleRecordRow",
+     [](const TBuffer& a, std::uint8_t record) {
+         const auto& records = Identification::VehicleRecords;
+         (void)Identification::VehicleRecordRow(records[record % records.size()], a);
+     }},
+    {"OptionRows", [](const TBuffer& a, std::uint8_t) { (void)Identification::OptionRows(a); }},
+    {"ChannelText", [](const TBuffer& a, std::uint8_t) { (void)ADCChannel::ChannelText(a); }},
 };
 
 constexpr std::size_t DecoderCount = sizeof Decoders / sizeof Decoders[0];
