@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/Utf8.h"
+
 namespace Sim {
 namespace {
 
@@ -189,25 +191,11 @@ Bytes ECUText(std::string_view utf8)
 {
     Bytes out;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<std::uint8_t>(utf8[i]);
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        const std::size_t length = (b & 0xE0) == 0xC0   ? 2
-                                   : (b & 0xF0) == 0xE0 ? 3
-                                   : (b & 0xF8) == 0xF0 ? 4
-                                                        : 1;
-        std::uint32_t cp = length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = length > 1 && i + length <= utf8.size();
-        for (std::size_t k = 1; ok && k < length; ++k) {
-            const auto c = static_cast<std::uint8_t>(utf8[i + k]);
-            ok = (c & 0xC0) == 0x80;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        i += ok ? length : 1;
-        if (ok && cp >= 0x0410 && cp <= 0x043F)
+        char32_t cp = 0;
+        const bool ok = Utf8::NextCodePoint(utf8, i, cp);
+        if (ok && cp < 0x80)
+            out.push_back(static_cast<std::uint8_t>(cp));
+        else if (ok && cp >= 0x0410 && cp <= 0x043F)
             out.push_back(static_cast<std::uint8_t>(0x80 + (cp - 0x0410)));
         else if (ok && cp >= 0x0440 && cp <= 0x044F)
             out.push_back(static_cast<std::uint8_t>(0xE0 + (cp - 0x0440)));
