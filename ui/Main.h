@@ -40,6 +40,9 @@ constexpr const char* ConnectedText = "Связь установлена";
 constexpr const char* DetectingText = "Определение типа ЭБУ ...";
 constexpr const char* ConnectingText = "Соединение ...";
 
+// The refusal of every command that drives an output while the ECU locks them.
+constexpr const char* LockedText = "Контроллер заблокирован. Управление исполнительными механизмами невозможно.";
+
 // What the number kept with column 0 of a grid row stands for (the grid's object kind).
 constexpr int rkNone = 0;
 constexpr int rkRecordIndex = 1;    // index of a record of Params or ADCParams

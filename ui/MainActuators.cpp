@@ -13,7 +13,6 @@ namespace {
 
 const char* const IgnitionRefusal = "Тест катушек зажигания выполняется\n\rна неработающем двигателе.";
 const char* const FuelPumpRefusal = "Управление реле бензонасоса выполняется\n\rна неработающем двигателе.";
-const char* const LockedText = "Контроллер заблокирован. Управление исполнительными механизмами невозможно.";
 
 enum class TRoutineWhen { At11, At11Euro3, Never };
 

@@ -13,7 +13,6 @@ namespace Main {
 namespace {
 
 const char* const EngineStoppedRefusal = "Двигатель не работает.\n\rВыполнение теста невозможно.";
-const char* const LockedText = "Контроллер заблокирован. Управление исполнительными механизмами невозможно.";
 
 constexpr std::uint8_t IdleAirId = 0x41;
 
