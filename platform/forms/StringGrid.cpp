@@ -86,7 +86,8 @@ void TStringGrid::FitColumns()
 {
     // The room the columns leave at their set widths goes to those whose texts need more, the
     // smallest need first: a short header is not crowded out by a long text beside it.
-    const int count = ColCount();
+    // Qt resizes the grid while its column count changes, before FColumns follows.
+    const int count = std::min(ColCount(), static_cast<int>(FColumns.size()));
     std::vector<int> widths(static_cast<std::size_t>(count));
     std::vector<std::pair<int, int>> wants;  // need beyond the width set, column
     int room = viewport()->width();

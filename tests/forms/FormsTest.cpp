@@ -500,6 +500,21 @@ TEST_F(FormsTest, ALaidOutDialogGrowsToItsLayoutNeverBelowItsGivenSize)
     }
 }
 
+TEST_F(FormsTest, GridShownTakesNewColumnsAndDropsThem)
+{
+    // The first header, or a scroll bar that comes or goes, resizes the grid in the middle of
+    // the change of its column count.
+    TStringGrid grid(nullptr);
+    grid.resize(200, 100);
+    grid.show();
+    QCoreApplication::processEvents();
+    grid.SetColCount(3);
+    grid.SetColWidths(2, 60);
+    grid.SetColCount(1);
+    grid.SetColCount(4);
+    EXPECT_EQ(grid.ColCount(), 4);
+}
+
 TEST_F(FormsTest, GridCountsTheHeaderRow)
 {
     TStringGrid grid(nullptr);
