@@ -47,6 +47,7 @@ TAboutForm::TAboutForm(QWidget* Parent) : Forms::TDialog(Parent)
     Button1->setGeometry(52, 192, 75, 25);
     Button1->setDefault(true);
     Button1->ModalResult = Forms::mrOk;
+    FocusOnOpen = {Button1};
 }
 
 TAboutForm::~TAboutForm()

@@ -38,6 +38,8 @@ TCOForm::TCOForm(QWidget* Parent) : Forms::TDialog(Parent)
     Button2->setGeometry(96, 68, 75, 25);
     Button2->ModalResult = Forms::mrCancel;
     CancelButton = Button2;
+    // The arrows only choose a value; nothing is sent before "ОК".
+    FocusOnOpen = {UpDown};
     FitValueBoxes();
 
     UpDown->OnChangingEx = [this](QObject* sender, bool& allow, int value, int direction) {

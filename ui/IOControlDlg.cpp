@@ -35,6 +35,8 @@ TIOForm::TIOForm(QWidget* Parent) : Forms::TDialog(Parent)
     Button4 = new Forms::TButton("Завершить", this);
     Button4->ModalResult = Forms::mrCancel;
     CancelButton = Button4;
+    // Never a button that switches the output.
+    FocusOnOpen = {Button4};
     for (auto* b : {ButtonOn, ButtonOff, Button4}) {
         b->setFixedHeight(25);
         buttons->addWidget(b, 1);

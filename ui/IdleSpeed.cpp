@@ -85,6 +85,8 @@ TIdleForm::TIdleForm(QWidget* Parent) : Forms::TDialog(Parent)
     Button2->setMinimumWidth(100);
     Button2->ModalResult = Forms::mrCancel;
     CancelButton = Button2;
+    // Never the track bar or the button that sets a speed or position.
+    FocusOnOpen = {Button2};
     buttons->addWidget(Button2);
     layout->addLayout(buttons);
 

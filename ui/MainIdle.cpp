@@ -64,8 +64,12 @@ void TMainForm::ApplicationIdle(QObject*, bool&)
     Forms::Application->SetTitle(title);
     SetCaption(title);
 
-    if (DataGrid->isHidden() == connected)
+    if (DataGrid->isHidden() == connected) {
         DataGrid->setVisible(connected);
+        // The keyboard starts in the grid: the arrows choose a row without the mouse.
+        if (connected && !focusWidget())
+            DataGrid->setFocus();
+    }
 
     AbortConnection->SetEnabled(!connected && timerRunning);
     Connection->SetEnabled(!connected && !timerRunning);

@@ -14,6 +14,7 @@ TDetailForm::TDetailForm(QWidget* Parent) : Forms::TDialog(Parent)
     Button1->setGeometry(111, 132, 75, 25);
     Button1->ModalResult = Forms::mrCancel;
     CancelButton = Button1;
+    FocusOnOpen = {Button1};
     // Created after the button, which comes first in the tab order.
     InfoBox = new QPlainTextEdit(this);
     InfoBox->setGeometry(4, 4, 289, 117);

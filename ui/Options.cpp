@@ -1,5 +1,6 @@
 #include "ui/Options.h"
 
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -36,6 +37,8 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : Forms::TDialog(Parent)
     PortName->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4")});
     PortName->setEditText(QStringLiteral("COM1"));
     PortName->setInsertPolicy(QComboBox::NoInsert);
+    // A name is taken as typed: leaving the field must not turn "com3" into the item "COM3".
+    PortName->completer()->setCaseSensitivity(Qt::CaseSensitive);
     PortName->setToolTip(QStringLiteral("Имя последоватеного порта"));
     Forms::SetHelpContext(PortName, 200);
     Label1->setBuddy(PortName);
@@ -120,6 +123,9 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : Forms::TDialog(Parent)
     }
     layout->addLayout(buttons);
     PageControl1->setCurrentWidget(TabSheet1);
+    // The first page and its first control; while connected that one is disabled, and the
+    // page's tab takes the focus.
+    FocusOnOpen = {PortName, PageControl1->tabBar()};
 
     NormalAdapter->OnClick = [this](QObject* sender) { NormalAdapterClick(sender); };
     BoschM154->OnClick = [this](QObject* sender) { BoschM154Click(sender); };

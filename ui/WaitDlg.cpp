@@ -31,6 +31,8 @@ TWaitForm::TWaitForm(QWidget* Parent) : Forms::TDialog(Parent)
         left += 87;
     }
     Button3->OnClick = [this](QObject* sender) { Button3Click(sender); };
+    // The first button, as the box asks whether to stop connecting; neither acts on the ECU.
+    FocusOnOpen = {Button1, Button2};
 }
 
 TWaitForm::~TWaitForm()

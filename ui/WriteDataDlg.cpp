@@ -52,6 +52,7 @@ TWriteDataForm::TWriteDataForm(QWidget* Parent) : Forms::TDialog(Parent)
     Button2 = new Forms::TButton("Отмена", this);
     Button2->ModalResult = Forms::mrCancel;
     CancelButton = Button2;
+    FocusOnOpen = {VIN};
     for (auto* b : {OKButton, Button2}) {
         b->setFixedSize(75, 25);
         buttons->addWidget(b);

@@ -36,9 +36,9 @@ int HelpContextOf(const QWidget* Control)
 
 TButton::TButton(const std::string& Caption, QWidget* Parent) : QPushButton(QString::fromStdString(Caption), Parent)
 {
-    // Enter clicks only the button a dialog names as its default (setDefault). Qt would also
-    // let the focused button, or the first one of a dialog without a default, answer it: in
-    // the I/O control dialog that switched an output on.
+    // Qt would make the first button of a dialog without a named default answer Enter with the
+    // focus anywhere: in the I/O control dialog that switched an output on. The focused button
+    // answers Enter itself (keyPressEvent).
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { Guard([this] { Clicked(); }); });
 }
@@ -62,6 +62,20 @@ void TButton::Sync()
         setEnabled(FAction->isEnabled());
     if (isHidden() == FAction->isVisible())
         setVisible(FAction->isVisible());
+}
+
+void TButton::keyPressEvent(QKeyEvent* Event)
+{
+    const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    const auto modifiers = Event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && modifiers == Qt::NoModifier) {
+        // A held key clicks once: a repeat must not switch an output again and again, nor reach
+        // the dialog's default.
+        if (!Event->isAutoRepeat() && isEnabled())
+            click();
+        return;
+    }
+    QPushButton::keyPressEvent(Event);
 }
 
 void TButton::Clicked()
@@ -249,6 +263,8 @@ TToolButton::TToolButton(QWidget* Parent, TAction* Action, const QIcon& Icon) : 
 {
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // As on every tool bar: the keyboard stays where the user works.
+    setFocusPolicy(Qt::NoFocus);
     setDefaultAction(Action);
     Sync();
 }

@@ -35,8 +35,8 @@ constexpr int mrCancel = 2;
 void SetHelpContext(QWidget* Control, int Context);
 int HelpContextOf(const QWidget* Control);
 
-// Enter clicks a button only when it is its dialog's default (setDefault); Space clicks the
-// focused one.
+// Enter and Space click the focused button; with the focus elsewhere Enter clicks its dialog's
+// named default (setDefault), and no other.
 class TButton : public QPushButton {
     Q_OBJECT
 public:
@@ -50,6 +50,9 @@ public:
     // Not mrNone: a click closes the dialog the button is on with this result.
     int ModalResult = mrNone;
     TNotifyEvent OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     void Sync();

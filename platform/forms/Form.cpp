@@ -1,9 +1,12 @@
 #include "platform/forms/Form.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 #include "platform/forms/Application.h"
 #include "platform/forms/Help.h"
@@ -102,6 +105,51 @@ void TDialog::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
     CenterOnScreen(this);
+    // An editable combo box keeps Enter to itself; in a dialog it belongs to the default button.
+    for (QComboBox* box : findChildren<QComboBox*>())
+        if (box->isEditable())
+            box->installEventFilter(this);
+    PlaceFocus();
+}
+
+bool TDialog::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() == QEvent::KeyPress && qobject_cast<QComboBox*>(Watched)) {
+        auto* key = static_cast<QKeyEvent*>(Event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+namespace {
+
+void BringPageForward(QWidget* Control)
+{
+    for (QWidget* w = Control; w && !w->isWindow(); w = w->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs)
+            tabs->setCurrentWidget(w);
+    }
+}
+
+}  // namespace
+
+void TDialog::PlaceFocus()
+{
+    for (QWidget* control : FocusOnOpen) {
+        if (!control)
+            continue;
+        BringPageForward(control);
+        if (control->isEnabled() && control->isVisibleTo(this) && control->focusPolicy() != Qt::NoFocus) {
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void TDialog::reject() { done(mrCancel); }

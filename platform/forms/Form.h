@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <string>
+#include <vector>
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Fit.h"
@@ -40,13 +41,20 @@ public:
 
     // The button that Esc clicks; without one Esc does nothing.
     TButton* CancelButton = nullptr;
+    // Where the focus starts at every opening: the first of these that can take it; a control
+    // on a page of a tab widget brings its page forward. The focus never stays where the last
+    // run left it, which may be a button that acts on the ECU.
+    std::vector<QWidget*> FocusOnOpen;
 
 protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void reject() override;
 
 private:
+    void PlaceFocus();
+
     QSize FGivenSize;
 };
 

@@ -1,10 +1,13 @@
 // The eight dialogs as the program creates them: caption, border, size and the components the
-// commands address; F1 on the options' controls; Enter right after a dialog opens.
+// commands address; F1 on the options' controls; Enter on each focused button, and where the focus
+// starts at each opening.
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
+#include <stdexcept>
 
 #include "platform/NumberFormat.h"
 #include "platform/forms/Help.h"
@@ -216,74 +219,310 @@ void PressEnter(QWidget* Dialog, Qt::Key Key)
     QTest::keyClick(target, Key, Key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
 }
 
-using DialogKeysTest = ControlTest;
+using Sim::Bytes;
+constexpr int NotAsked = -1;
 
-TEST_F(DialogKeysTest, EnterRightAfterOpeningClicksOnlyANamedDefaultButton)
-{
-    constexpr int NotAsked = -1;
-    struct Case {
+class DialogKeysTest : public ControlTest {
+protected:
+    // A modal dialog opened the program's way: its session, and the command or call that runs it
+    // (giving its modal result where the command does not swallow it).
+    struct TOpening {
         const char* Name;
         Forms::TDialog* Dialog;
-        // Opens the dialog the program's way; its modal result where the command gives it.
-        std::function<int()> Run;
-        bool HasDefault;
-    } cases[] = {
-        {"I/O control", IOControlDlg::IOForm, [this] { Form()->Injector1test->Execute(); return NotAsked; }, false},
-        {"engine speed", IdleSpeed::IdleForm,
-         [this] {
-             ecu->SetEngineRunning(true);
-             Form()->EngineSpeedTest->Execute();
-             return NotAsked;
-         },
-         false},
-        {"idle air", IdleSpeed::IdleForm, [this] { Form()->IdleMotorControl->Execute(); return NotAsked; }, false},
-        {"trouble-code details", MoreDTC::DetailForm, [] { return MoreDTC::DetailForm->ShowModal(); }, false},
-        {"about", About::AboutForm, [] { return About::AboutForm->ShowModal(); }, true},
-        {"options", Options::OptionsForm, [] { return Options::OptionsForm->ShowModal(); }, true},
-        {"CO trim", CODlg::COForm, [] { return CODlg::COForm->ShowModal(); }, true},
-        {"write data", WriteDataDlg::WriteDataForm, [] { return WriteDataDlg::WriteDataForm->ShowModal(); }, true},
+        Sim::TVariant Variant;
+        std::uint8_t Norm;
+        std::function<int(DialogKeysTest&)> Run;
+    };
+
+    static std::vector<TOpening> Openings()
+    {
+        auto command = [](Forms::TAction* Main::TMainForm::*Action) {
+            return [Action](DialogKeysTest& t) {
+                EXPECT_TRUE((t.Form()->*Action)->Execute());
+                return NotAsked;
+            };
+        };
+        auto modal = [](Forms::TDialog* Dialog) { return [Dialog](DialogKeysTest&) { return Dialog->ShowModal(); }; };
+        using Main::TMainForm;
+        return {
+            {"I/O control", IOControlDlg::IOForm, Sim::TVariant::M154, EngineParam::cnEuro2, command(&TMainForm::Injector1test)},
+            {"engine speed", IdleSpeed::IdleForm, Sim::TVariant::M154, EngineParam::cnEuro2,
+             [](DialogKeysTest& t) {
+                 t.ecu->SetEngineRunning(true);
+                 EXPECT_TRUE(t.Form()->EngineSpeedTest->Execute());
+                 return NotAsked;
+             }},
+            {"engine speed, track bar", IdleSpeed::IdleForm, Sim::TVariant::MP70H, EngineParam::cnEuro2,
+             [](DialogKeysTest& t) {
+                 t.ecu->SetEngineRunning(true);
+                 EXPECT_TRUE(t.Form()->EngineSpeedTest->Execute());
+                 return NotAsked;
+             }},
+            {"idle air", IdleSpeed::IdleForm, Sim::TVariant::M154, EngineParam::cnEuro2, command(&TMainForm::IdleMotorControl)},
+            {"options", Options::OptionsForm, Sim::TVariant::M154, EngineParam::cnEuro2, command(&TMainForm::ShowOptions)},
+            {"options, not connected", Options::OptionsForm, Sim::TVariant::M154, EngineParam::cnEuro2,
+             [](DialogKeysTest& t) {
+                 t.Form()->ResetSession();
+                 Forms::Application->DoIdle();
+                 EXPECT_TRUE(t.Form()->ShowOptions->Execute());
+                 return NotAsked;
+             }},
+            {"CO trim", CODlg::COForm, Sim::TVariant::J5, EngineParam::cnRussia83, command(&TMainForm::COTrimming)},
+            {"write data", WriteDataDlg::WriteDataForm, Sim::TVariant::M154, EngineParam::cnEuro2,
+             command(&TMainForm::WriteDataByLocalID)},
+            {"trouble-code details", MoreDTC::DetailForm, Sim::TVariant::MP70H, EngineParam::cnEuro2, modal(MoreDTC::DetailForm)},
+            {"about", About::AboutForm, Sim::TVariant::M154, EngineParam::cnEuro2, modal(About::AboutForm)},
+        };
+    }
+
+    // The forms are this test's own: a later test has others.
+    static TOpening Opening(const char* Name)
+    {
+        for (const TOpening& o : Openings())
+            if (std::string(o.Name) == Name)
+                return o;
+        throw std::logic_error(Name);
+    }
+
+    // What one opening gave: the requests sent from the key press until the dialog ended, those
+    // its command sent after it ended, whether the key closed it, its result.
+    struct TOutcome {
+        bool Shown = false;
+        QWidget* FocusAtOpening = nullptr;
+        std::vector<Bytes> WhileOpen;
+        std::vector<Bytes> AfterClose;
+        bool Closed = false;
+        int Result = NotAsked;
+    };
+
+    // Opens the dialog; Body runs inside its modal loop, as the user's hands do.
+    TOutcome Open(const TOpening& O, const std::function<void()>& Body)
+    {
+        TOutcome out;
+        std::size_t pressed = 0;
+        WhenShown(O.Dialog, [&] {
+            out.Shown = true;
+            out.FocusAtOpening = O.Dialog->focusWidget();
+            pressed = Sent().size();
+            Body();
+            out.Closed = !O.Dialog->isVisible();
+            const std::vector<Bytes> sent = Sent();
+            out.WhileOpen.assign(sent.begin() + static_cast<std::ptrdiff_t>(pressed), sent.end());
+            pressed = sent.size();
+        });
+        const std::size_t before = Sent().size();
+        out.Result = O.Run(*this);
+        const std::vector<Bytes> sent = Sent();
+        if (out.Shown)
+            out.AfterClose.assign(sent.begin() + static_cast<std::ptrdiff_t>(pressed), sent.end());
+        else
+            out.AfterClose.assign(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end());
+        return out;
+    }
+};
+
+const std::vector<Bytes> Nothing;
+
+TEST_F(DialogKeysTest, EnterPressesTheFocusedButtonAndOnlyThat)
+{
+    struct Case {
+        const char* Opening;
+        const char* Button;
+        std::function<Forms::TButton*()> Focused;
+        std::function<void()> Prepare;  // what the user did in the dialog before
+        std::vector<Bytes> WhileOpen;
+        bool Closes;
+        std::optional<std::vector<Bytes>> AfterClose;  // what the command sent once the key closed the dialog
+        std::function<void(const TOutcome&)> Check;
+    };
+    auto* io = IOControlDlg::IOForm;
+    auto* idle = IdleSpeed::IdleForm;
+    auto* options = Options::OptionsForm;
+    auto* co = CODlg::COForm;
+    auto* write = WriteDataDlg::WriteDataForm;
+    auto untick = [options] { options->ShowWaitBox->SetChecked(false); };
+    auto step = [co] { co->UpDown->Step(+1); };
+    auto type = [write] { write->VIN->setText(QStringLiteral("XTA")); };
+    const Case cases[] = {
+        {"I/O control", "Включить", [io] { return io->ButtonOn; }, {}, {{0x30, 0x01, 0x06, 0x01}}, false, {}, {}},
+        {"I/O control", "Выключить", [io] { return io->ButtonOff; }, {}, {{0x30, 0x01, 0x06, 0x00}}, false, {}, {}},
+        {"I/O control", "Завершить", [io] { return io->Button4; }, {}, Nothing, true, std::vector<Bytes>{{0x30, 0x01, 0x00}},
+         [this](const TOutcome&) { EXPECT_EQ(ecu->Controlled(0x01), nullptr); }},
+        {"idle air", "set", [idle] { return idle->SetButton; }, {}, {{0x30, 0x41, 0x07, 60}}, false, {}, {}},
+        {"idle air", "Завершить тест", [idle] { return idle->Button2; }, {}, Nothing, true,
+         std::vector<Bytes>{{0x30, 0x41, 0x04}, {0x30, 0x41, 0x00}}, {}},
+        {"engine speed", "set", [idle] { return idle->SetButton; }, {}, {{0x30, 0x42, 0x07, 85}}, false, {}, {}},
+        {"options", "ОК", [options] { return options->Button1; }, untick, Nothing, true, Nothing,
+         [this](const TOutcome&) { EXPECT_FALSE(Form()->FShowWaitBox); }},
+        {"options", "Отмена", [options] { return options->Button2; }, untick, Nothing, true, Nothing,
+         [this](const TOutcome&) { EXPECT_TRUE(Form()->FShowWaitBox); }},
+        {"CO trim", "ОК", [co] { return co->Button1; }, step, Nothing, true,
+         std::vector<Bytes>{{0x30, 0x61, 0x08, 0x01}, {0x30, 0x61, 0x00}}, {}},
+        {"CO trim", "Отмена", [co] { return co->Button2; }, step, Nothing, true, Nothing, {}},
+        {"write data", "ОК", [write] { return write->OKButton; }, type, Nothing, true, std::nullopt,
+         [](const TOutcome& o) {
+             ASSERT_EQ(o.AfterClose.size(), 5u);
+             const std::uint8_t ids[] = {0x90, 0x98, 0xA1, 0xA2, 0xA3};
+             for (std::size_t i = 0; i < 5; ++i)
+                 EXPECT_EQ((std::vector<std::uint8_t>{o.AfterClose[i][0], o.AfterClose[i][1]}),
+                           (std::vector<std::uint8_t>{0x3B, ids[i]}));
+         }},
+        {"write data", "Отмена", [write] { return write->Button2; }, type, Nothing, true, Nothing, {}},
+        {"trouble-code details", "Закрыть", [] { return MoreDTC::DetailForm->Button1; }, {}, Nothing, true, Nothing,
+         [](const TOutcome& o) { EXPECT_EQ(o.Result, Forms::mrCancel); }},
+        {"about", "ОК", [] { return About::AboutForm->Button1; }, {}, Nothing, true, Nothing,
+         [](const TOutcome& o) { EXPECT_EQ(o.Result, Forms::mrOk); }},
     };
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.Name << (key == Qt::Key_Enter ? ", keypad Enter" : ", Enter"));
-            Session(Sim::TVariant::M154);
-            bool shown = false;
-            bool open = false;
-            std::vector<Sim::Bytes> sentByEnter;
-            WhenShown(c.Dialog, [&] {
-                shown = true;
-                const std::size_t before = Sent().size();
-                PressEnter(c.Dialog, key);
-                open = c.Dialog->isVisible();
-                const std::vector<Sim::Bytes> sent = Sent();
-                sentByEnter.assign(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end());
+            SCOPED_TRACE(testing::Message() << c.Opening << ": " << c.Button << (key == Qt::Key_Enter ? ", keypad Enter" : ", Enter"));
+            const TOpening o = Opening(c.Opening);
+            Session(o.Variant, o.Norm);
+            Form()->FShowWaitBox = true;
+            const TOutcome out = Open(o, [&] {
+                if (c.Prepare)
+                    c.Prepare();
+                Forms::TButton* button = c.Focused();
+                button->setFocus();
+                ASSERT_EQ(o.Dialog->focusWidget(), button);
+                PressEnter(o.Dialog, key);
             });
-            const int result = c.Run();
-            ASSERT_TRUE(shown);
-            if (c.HasDefault) {
-                EXPECT_FALSE(open);
-                EXPECT_EQ(result, Forms::mrOk);
-            } else {
-                EXPECT_TRUE(open) << "Enter closed the dialog";
-                EXPECT_EQ(sentByEnter, std::vector<Sim::Bytes>{});
-                EXPECT_EQ(ecu->Controlled(0x01), nullptr);
+            ASSERT_TRUE(out.Shown);
+            EXPECT_EQ(out.WhileOpen, c.WhileOpen);
+            EXPECT_EQ(out.Closed, c.Closes);
+            if (c.Closes && c.AfterClose) {
+                EXPECT_EQ(out.AfterClose, *c.AfterClose);
+            }
+            if (c.Check)
+                c.Check(out);
+        }
+    }
+}
+
+// The wait box, shown without modality while connecting: its buttons answer Enter when focused.
+TEST_F(DialogKeysTest, TheWaitBoxsFocusedButtonAnswersEnter)
+{
+    auto* wait = WaitDlg::WaitForm;
+    struct Case {
+        Forms::TButton* Button;
+        bool StillConnecting;
+        bool BoxShown;
+        std::string HelpPage;
+    } cases[] = {
+        {wait->Button1, false, false, ""},  // "Прервать"
+        {wait->Button2, true, false, ""},   // "Подождать"
+        {wait->Button3, true, true, std::string(ZORVAT_HELP_DIR) + "/101.html"},  // "Справка"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Button->text().toStdString());
+        Session(Sim::TVariant::M154);
+        Form()->ResetSession();
+        Forms::Application->DoIdle();
+        ASSERT_TRUE(Form()->Connection->Execute());
+        Forms::Application->DoIdle();
+        Help::Quit();
+        wait->Show();
+        c.Button->setFocus();
+        ASSERT_EQ(wait->focusWidget(), c.Button);
+        PressEnter(wait, Qt::Key_Return);
+        EXPECT_EQ(Form()->InquireTimer->Enabled(), c.StillConnecting);
+        EXPECT_EQ(wait->isVisible(), c.BoxShown);
+        EXPECT_EQ(Help::Viewer() && Help::Viewer()->isVisible() ? Help::CurrentPage() : "", c.HelpPage);
+        wait->Close();
+    }
+}
+
+// Every opening starts the focus on the same harmless place, wherever the last one left it, and
+// Enter right then gives the named default or the focused finishing button, never an output.
+TEST_F(DialogKeysTest, EveryOpeningStartsTheFocusOnAHarmlessPlace)
+{
+    auto* io = IOControlDlg::IOForm;
+    auto* idle = IdleSpeed::IdleForm;
+    auto* options = Options::OptionsForm;
+    auto* co = CODlg::COForm;
+    auto* write = WriteDataDlg::WriteDataForm;
+    auto* details = MoreDTC::DetailForm;
+    auto* about = About::AboutForm;
+    struct Case {
+        const char* Opening;
+        QWidget* Harmless;
+        std::function<QWidget*()> LeftOn;  // where the user leaves the focus at the opening before
+        int Result;       // Enter right after opening: the dialog's result, where the call gives it
+        std::optional<std::vector<Bytes>> AfterClose;
+    } cases[] = {
+        {"I/O control", io->Button4, [io] { return io->ButtonOn; }, NotAsked, std::vector<Bytes>{{0x30, 0x01, 0x00}}},
+        {"engine speed", idle->Button2, [idle] { return idle->SetButton; }, NotAsked,
+         std::vector<Bytes>{{0x30, 0x42, 0x04}, {0x30, 0x42, 0x00}}},
+        {"engine speed, track bar", idle->Button2, [idle] { return idle->IdleSpeedInc; }, NotAsked,
+         std::vector<Bytes>{{0x30, 0x70, 0x04}, {0x30, 0x70, 0x00}}},
+        {"idle air", idle->Button2, [idle] { return idle->SetButton; }, NotAsked,
+         std::vector<Bytes>{{0x30, 0x41, 0x04}, {0x30, 0x41, 0x00}}},
+        {"options", options->PageControl1->tabBar(), [options] { return options->Button2; }, NotAsked, Nothing},
+        {"options, not connected", options->PortName,
+         [options] {
+             options->PageControl1->setCurrentWidget(options->TabSheet3);
+             return options->InquireInterval;
+         },
+         NotAsked, Nothing},
+        {"CO trim", co->UpDown, [co] { return co->Button1; }, NotAsked,
+         std::vector<Bytes>{{0x30, 0x61, 0x08, 0x00}, {0x30, 0x61, 0x00}}},
+        {"write data", write->VIN, [write] { return write->OKButton; }, NotAsked, std::nullopt},
+        {"trouble-code details", details->Button1, [details] { return details->InfoBox; }, Forms::mrCancel, Nothing},
+        {"about", about->Button1, [about] { return about->Button1; }, Forms::mrOk, Nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Opening);
+        const TOpening o = Opening(c.Opening);
+        for (int opening = 1; opening <= 3; ++opening) {
+            SCOPED_TRACE(testing::Message() << "opening " << opening);
+            Session(o.Variant, o.Norm);
+            const bool leave = opening == 2;
+            QWidget* page = nullptr;
+            const TOutcome out = Open(o, [&] {
+                page = options->PageControl1->currentWidget();
+                if (leave) {
+                    QWidget* left = c.LeftOn();
+                    left->setFocus();
+                    ASSERT_EQ(o.Dialog->focusWidget(), left);
+                    QTest::keyClick(left, Qt::Key_Escape);
+                } else {
+                    PressEnter(o.Dialog, Qt::Key_Return);
+                }
+            });
+            ASSERT_TRUE(out.Shown);
+            EXPECT_EQ(out.FocusAtOpening, c.Harmless);
+            // The options open on their first page, whose controls are disabled while connected.
+            EXPECT_EQ(page, options->TabSheet1);
+            if (leave)
+                continue;
+            EXPECT_TRUE(out.Closed);
+            EXPECT_EQ(out.WhileOpen, Nothing);
+            EXPECT_EQ(ecu->Controlled(0x01), nullptr);
+            if (c.Result != NotAsked) {
+                EXPECT_EQ(out.Result, c.Result);
+            }
+            if (c.AfterClose) {
+                EXPECT_EQ(out.AfterClose, *c.AfterClose);
             }
         }
     }
+}
 
-    // The wait box, shown without modality while connecting: Enter does not abort connecting.
+// The wait box opens on "Прервать", each time.
+TEST_F(DialogKeysTest, TheWaitBoxOpensOnItsFirstButton)
+{
+    auto* wait = WaitDlg::WaitForm;
     Session(Sim::TVariant::M154);
     Form()->ResetSession();
     Forms::Application->DoIdle();
     ASSERT_TRUE(Form()->Connection->Execute());
     Forms::Application->DoIdle();
-    ASSERT_TRUE(Form()->AbortConnection->Enabled());
-    WaitDlg::WaitForm->Show();
-    PressEnter(WaitDlg::WaitForm, Qt::Key_Return);
-    EXPECT_TRUE(WaitDlg::WaitForm->isVisible());
-    EXPECT_TRUE(Form()->InquireTimer->Enabled());
-    EXPECT_EQ(Form()->FNextAction, Form()->StartCommunication);
-    WaitDlg::WaitForm->Close();
+    for (int opening = 1; opening <= 2; ++opening) {
+        wait->Show();
+        EXPECT_EQ(wait->focusWidget(), wait->Button1);
+        wait->Button3->setFocus();
+        wait->Close();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "platform/forms/Application.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Help.h"
 #include "tests/ui/ProgramFixture.h"
@@ -194,6 +195,8 @@ TEST_F(MainWindowTest, ToolBarInItsOrder)
         names.push_back(button->defaultAction()->objectName().toStdString());
         EXPECT_EQ(button->size(), QSize(36, 25));
         EXPECT_TRUE(button->autoRaise());
+        // As on every tool bar: the keyboard stays in the grid.
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
         auto* action = static_cast<Forms::TAction*>(button->defaultAction());
         EXPECT_EQ(button->toolTip().toStdString(), action->Hint);
         // Grey at rest, coloured under the mouse, the outline while disabled.
@@ -304,6 +307,26 @@ protected:
     }
     std::map<Forms::TAction*, int> counts;
 };
+
+TEST_F(ShortCutTest, TheKeyboardStartsInTheGridAndTheArrowsChooseARow)
+{
+    PlugECU(Sim::TVariant::M154);
+    Connect();
+    Forms::Application->DoIdle();
+    ASSERT_TRUE(Form()->DataGrid->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), Form()->DataGrid);
+    ASSERT_TRUE(Form()->InquireEngineParams->Execute());
+    ASSERT_GT(Form()->DataGrid->RowCount(), 3);
+    const int row = Form()->DataGrid->Row();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(Form()->DataGrid->Row(), row + 1);
+    // Lost and found again, the session gives the grid the keyboard once more.
+    Form()->ResetSession();
+    Forms::Application->DoIdle();
+    Connect();
+    Forms::Application->DoIdle();
+    EXPECT_EQ(QApplication::focusWidget(), Form()->DataGrid);
+}
 
 TEST_F(ShortCutTest, F2DoesNothingWhileConnectionIsDisabled)
 {
