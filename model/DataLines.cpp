@@ -2,7 +2,6 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,20 +37,6 @@ std::string InOutErrorText(int code)
     default:
         return "I/O error " + std::to_string(code);
     }
-}
-
-// The name written: through a symbolic link to its target, as writing in place would.
-std::string TargetOf(const std::string& fileName)
-{
-    struct stat link {};
-    if (::lstat(fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
-            std::string target = resolved;
-            std::free(resolved);
-            return target;
-        }
-    }
-    return fileName;
 }
 
 void Check(int error)
@@ -112,14 +97,14 @@ void SaveDataLines(const std::string& FileName)
 {
     if (FileName.empty())
         throw EInOutError(ENOENT);
-    std::string target = TargetOf(FileName);
+    // stat and access follow a symbolic link, as the replacement writes through it.
     struct stat existing {};
-    bool exists = ::stat(target.c_str(), &existing) == 0;
+    bool exists = ::stat(FileName.c_str(), &existing) == 0;
     // Only a regular file is replaced: a folder, a device or a pipe is refused.
     if (exists && !S_ISREG(existing.st_mode))
         throw EInOutError(S_ISDIR(existing.st_mode) ? EISDIR : EACCES);
     // Renaming would replace a file that could not be written in place.
-    if (exists && ::access(target.c_str(), W_OK) != 0)
+    if (exists && ::access(FileName.c_str(), W_OK) != 0)
         throw EInOutError(errno);
 
     const std::size_t n = Params.size();
@@ -129,7 +114,7 @@ void SaveDataLines(const std::string& FileName)
         patterns.push_back(NumberFormat::ParsePattern(record.Format));
     const std::string decimalSeparator = Win1251::FromUtf8(NumberFormat::DecimalSeparator);
 
-    FileReplace::TReplacement file(target, 0666);
+    FileReplace::TReplacement file(FileName, 0666);
     Check(file.Error());
     std::string buffer;
     buffer.reserve(FlushSize + 4096);

@@ -1,6 +1,7 @@
 #include "platform/FileReplace.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,11 +21,43 @@ mode_t CurrentUmask()
     return mask;
 }
 
+// Linux follows at most 40 links in one path.
+constexpr int MaxLinks = 40;
+
+std::string FolderPrefix(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
 }  // namespace
 
-TReplacement::TReplacement(const std::string& Path, mode_t NewFileMode) : FPath(Path)
+int LinkTarget(const std::string& Path, std::string& Target)
 {
-    const std::string prefix = Path.substr(0, Path.rfind('/') + 1);
+    std::string path = Path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        // Whatever cannot be looked at is no link; the replacement reports its own failure.
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            Target = path;
+            return 0;
+        }
+        if (links == MaxLinks)
+            return ELOOP;
+        char text[PATH_MAX + 1];
+        ssize_t n = ::readlink(path.c_str(), text, sizeof text);
+        if (n < 0)
+            return errno;
+        if (static_cast<std::size_t>(n) == sizeof text)
+            return ENAMETOOLONG;
+        std::string to(text, static_cast<std::size_t>(n));
+        path = !to.empty() && to[0] == '/' ? to : FolderPrefix(path) + to;
+    }
+}
+
+TReplacement::TReplacement(const std::string& Path, mode_t NewFileMode)
+{
+    if (int error = LinkTarget(Path, FPath)) {
+        Fail(error);
+        return;
+    }
+    const std::string prefix = FolderPrefix(FPath);
     FFolder = prefix.empty() ? "." : prefix;
     std::string name = prefix + ".zorvat-XXXXXX";
     std::vector<char> temporary(name.begin(), name.end());
@@ -36,7 +69,7 @@ TReplacement::TReplacement(const std::string& Path, mode_t NewFileMode) : FPath(
     }
     FTemporary = temporary.data();
     struct stat old {};
-    mode_t mode = ::stat(Path.c_str(), &old) == 0 ? old.st_mode & 07777 : NewFileMode & ~CurrentUmask();
+    mode_t mode = ::stat(FPath.c_str(), &old) == 0 ? old.st_mode & 07777 : NewFileMode & ~CurrentUmask();
     // A file system without modes (a FAT stick) refuses; the file is written all the same.
     (void)::fchmod(FFd, mode);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Replaces a file as a whole or not at all: the new bytes go to a temporary file beside it, reach
 // the disk, take the old file's mode and are renamed over it; then the folder reaches the disk
-// too. Any failure removes the temporary file and leaves the old file as it was.
+// too. Any failure removes the temporary file and leaves the old file as it was. A symbolic link
+// is written through: its final target is replaced beside itself and the link stays.
 // Failures are reported as errno values (0: none), so that each caller keeps its own texts.
 #include <cstddef>
 #include <functional>
@@ -11,9 +12,15 @@
 
 namespace FileReplace {
 
+// The file that writing to Path reaches: Path itself, or the end of its chain of symbolic links,
+// each relative target taken from its own link's folder; a dangling link gives the name it points
+// at, which a replacement then creates. ELOOP after more links than the system itself follows.
+// Returns an errno value (0: none) and leaves Target as it was on a failure.
+int LinkTarget(const std::string& Path, std::string& Target);
+
 class TReplacement {
 public:
-    // Makes the temporary file for Path. NewFileMode is the mode of a file that does not exist
+    // Makes the temporary file for Path (for its link target, see LinkTarget). NewFileMode is the mode of a file that does not exist
     // yet, before the umask; an existing file keeps its own mode.
     TReplacement(const std::string& Path, mode_t NewFileMode);
     TReplacement(const TReplacement&) = delete;

@@ -289,13 +289,24 @@ TEST_F(DataLinesTest, ReplacesAnExistingFileKeepingItsMode)
 
 TEST_F(DataLinesTest, WritesThroughASymbolicLink)
 {
-    const fs::path target = folder / "target.txt";
-    std::ofstream(target) << "old";
-    fs::create_symlink(target, folder / "link.txt");
+    // A dangling link gets its target made; the folder holds only the link and its target.
+    struct Case {
+        const char* label;
+        bool targetExists;
+    } cases[] = {{"link to a file", true}, {"dangling link", false}};
     Start();
-    EngineParam::SaveDataLines(folder / "link.txt");
-    EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
-    EXPECT_EQ(Read(target), "\xC2\xF0\xE5\xEC\xFF, ms\r\n");
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path target = folder / "target.txt";
+        if (c.targetExists)
+            std::ofstream(target) << "old";
+        fs::create_symlink("target.txt", folder / "link.txt");
+        EngineParam::SaveDataLines(folder / "link.txt");
+        EXPECT_TRUE(fs::is_symlink(folder / "link.txt")) << c.label;
+        EXPECT_EQ(Read(target), "\xC2\xF0\xE5\xEC\xFF, ms\r\n") << c.label;
+        EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"link.txt", "target.txt"})) << c.label;
+    }
 }
 
 TEST_F(DataLinesTest, AFolderInPlaceOfTheFileFailsAndKeepsTheLines)

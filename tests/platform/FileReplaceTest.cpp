@@ -179,4 +179,69 @@ TEST_F(FileReplaceTest, MissingFolderFailsAtOnce)
     EXPECT_TRUE(Entries().empty());
 }
 
+TEST_F(FileReplaceTest, LinkTargetFollowsTheChain)
+{
+    fs::create_directories(folder / "sub" / "deeper");
+    std::ofstream(folder / "sub" / "deeper" / "real.txt") << "x";
+    const std::string sub = (folder / "sub").string();
+    // Each relative target is taken from its own link's folder, never from the working folder.
+    fs::create_symlink("sub/hop", folder / "chain");
+    fs::create_symlink("deeper/../deeper/real.txt", folder / "sub" / "hop");
+    fs::create_symlink(folder / "sub" / "deeper" / "real.txt", folder / "absolute");
+    fs::create_symlink("missing.txt", folder / "sub" / "dangling");
+    fs::create_symlink("loop", folder / "loop");
+    fs::create_symlink("sub/dangling", folder / "to-dangling");
+    struct Case {
+        std::string path;
+        int error;
+        std::string target;
+    } cases[] = {
+        {file, 0, file},
+        {(folder / "chain").string(), 0, sub + "/deeper/../deeper/real.txt"},
+        {(folder / "absolute").string(), 0, sub + "/deeper/real.txt"},
+        {(folder / "to-dangling").string(), 0, sub + "/missing.txt"},
+        {(folder / "loop").string(), ELOOP, "(unchanged)"},
+    };
+    for (const auto& c : cases) {
+        std::string target = "(unchanged)";
+        EXPECT_EQ(FileReplace::LinkTarget(c.path, target), c.error) << c.path;
+        EXPECT_EQ(target, c.target) << c.path;
+    }
+
+    // As many links as the system follows, and one more.
+    std::string name = "real.txt";
+    for (int i = 0; i < 41; ++i) {
+        const std::string link = "l" + std::to_string(i);
+        fs::create_symlink(name, folder / "sub" / "deeper" / link);
+        name = link;
+    }
+    std::string target;
+    EXPECT_EQ(FileReplace::LinkTarget(sub + "/deeper/l39", target), 0);
+    EXPECT_EQ(target, sub + "/deeper/real.txt");
+    EXPECT_EQ(FileReplace::LinkTarget(sub + "/deeper/l40", target), ELOOP);
+}
+
+TEST_F(FileReplaceTest, ReplacesThroughALinkWhichStays)
+{
+    fs::create_directories(folder / "real");
+    const std::string target = (folder / "real" / "data.txt").string();
+    std::ofstream(target) << "old";
+    ::chmod(target.c_str(), 0640);
+    fs::create_symlink("real/data.txt", file);
+    EXPECT_EQ(FileReplace::ReplaceFile(file, "new", 0600), 0);
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(ModeOf(target), 0640u);
+    // The temporary file was made beside the target and is gone.
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"data.txt", "real"}));
+    EXPECT_EQ(fs::directory_iterator(folder / "real")->path().filename(), "data.txt");
+
+    fs::remove(file);
+    fs::create_symlink(file, file);
+    FileReplace::TReplacement looped(file, 0600);
+    EXPECT_EQ(looped.Error(), ELOOP);
+    EXPECT_EQ(looped.Commit(), ELOOP);
+    EXPECT_TRUE(fs::is_symlink(file));
+}
+
 }  // namespace
