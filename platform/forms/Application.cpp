@@ -65,13 +65,24 @@ void TApplication::ShowException(const std::string& Message)
     if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
         text += '.';
     try {
-        MessageBox(text, TMsgIcon::Error, TMsgButtons::OK);
+        if (MessageBox(text, TMsgIcon::Error, TMsgButtons::OK) == 0)
+            FUnshown.push_back(text);
     } catch (...) {
         // Nothing sensible is left to show the failure with.
     }
 }
 
-int TApplication::Run() { return QApplication::exec(); }
+int TApplication::Run()
+{
+    const int result = QApplication::exec();
+    // The loop has ended, and modal loops run again: a failure that came while the program was
+    // already quitting (a settings save at the close) is told before the program ends.
+    std::vector<std::string> unshown;
+    unshown.swap(FUnshown);
+    for (const std::string& text : unshown)
+        ShowException(text);
+    return result;
+}
 
 void TApplication::Terminate() { QCoreApplication::exit(0); }
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Forms {
 
@@ -53,7 +54,8 @@ public:
     template <class T>
     void CreateForm(T*& Reference, QWidget* Parent = nullptr);
 
-    // The message loop; returns once Terminate() is called (the main window closed).
+    // The message loop; returns once Terminate() is called (the main window closed), after
+    // showing the failures that came too late for a box of their own.
     int Run();
     void Terminate();
 
@@ -65,6 +67,7 @@ private:
     TIdleEvent FOnIdle;
     QPointer<QWidget> FMainForm;
     QPointer<QTranslator> FQtTranslation;
+    std::vector<std::string> FUnshown;
     bool FInIdle = false;
     bool FHooked = false;
 };

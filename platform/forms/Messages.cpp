@@ -62,6 +62,12 @@ int MessageBox(const std::string& Text, TMsgIcon Icon, TMsgButtons Buttons)
         box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     }
     box->exec();
+    // A box still up after its loop was never answered: once the application has been asked to
+    // quit, no modal loop runs until the main loop has ended.
+    if (box && box->isVisible()) {
+        delete box;
+        return 0;
+    }
     int result = idOK;
     if (box && Buttons == TMsgButtons::YesNo)
         result = box->buttonRole(box->clickedButton()) == QMessageBox::YesRole ? idYes : idNo;

@@ -26,8 +26,9 @@ struct TMessage {
 using TMessageAnswer = std::function<int(const TMessage&)>;
 void SetMessageAnswer(TMessageAnswer Answer);
 
-// Shows a modal box (its own message loop runs meanwhile) and returns the answer. The text is
-// always shown as plain text: it may carry data that came from the ECU.
+// Shows a modal box (its own message loop runs meanwhile) and returns the answer; 0 when the box
+// could not be shown, the application quitting. The text is always shown as plain text: it may
+// carry data that came from the ECU.
 int MessageBox(const std::string& Text, TMsgIcon Icon, TMsgButtons Buttons = TMsgButtons::OK);
 
 // The text as it is displayed: "\n\r" and lone carriage returns become single line breaks.

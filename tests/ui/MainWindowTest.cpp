@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
+#include "platform/Registry.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Help.h"
@@ -398,6 +402,45 @@ TEST_F(MainWindowTest, ExitRunsTheCloseSequence)
     // The settings were saved on the way out.
     EXPECT_EQ(Stored().size(), 15u);
     EXPECT_TRUE(messages.empty());
+}
+
+// A save that fails at the close is told on the screen however the window is closed: its close
+// request, "Выход", or a close that comes while the program is already quitting. The real box,
+// not the test's answer: it must show.
+TEST_F(MainWindowTest, AFailedSaveIsShownOnTheScreenInEveryWayOfClosing)
+{
+    enum class TWay { CloseRequest, Exit, WhileQuitting };
+    for (TWay way : {TWay::CloseRequest, TWay::Exit, TWay::WhileQuitting}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        Start();
+        Forms::SetMessageAnswer(nullptr);
+        Form()->show();
+        TRegistry::SetBeforeReplaceHook([] { throw std::runtime_error("disk full"); });
+        std::vector<std::string> shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                shown.push_back(box->text().toStdString());
+                box->accept();
+            }
+        });
+        answer.start(1);
+        QTimer::singleShot(0, Form(), [this, way] {
+            if (way == TWay::Exit) {
+                Form()->N4->trigger();
+                return;
+            }
+            if (way == TWay::WhileQuitting)
+                QCoreApplication::exit(0);
+            Form()->windowHandle()->close();
+        });
+        Forms::Application->Run();
+        answer.stop();
+        EXPECT_EQ(shown, std::vector<std::string>{"Failed to set data for 'WindowState'"});
+        EXPECT_FALSE(Form()->isVisible());
+        TRegistry::SetBeforeReplaceHook(nullptr);
+        DestroyForms();
+    }
 }
 
 TEST_F(MainWindowTest, HelpContentsShowsTheContents)
