@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -232,14 +232,47 @@ bool SaveFile(const std::string& file, const std::string& text)
     }
 }
 
-std::string ReadFileText(const std::string& file)
+struct TFileText {
+    std::string Text;
+    int Error = 0;  // errno of a file that exists but cannot be read
+};
+
+// No file (a dangling link too) reads as an empty text; any other failure is the file's error.
+TFileText ReadFileText(const std::string& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return {};
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    TFileText result;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            result.Error = errno;
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        result.Text.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result.Error = errno;
+            result.Text.clear();
+            break;
+        }
+        if (n == 0)
+            break;
+        result.Text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return result;
+}
+
+// A rename needs no right to read the file; a link's target goes aside, the link stays.
+bool SetAside(const std::string& file, const std::string& bad)
+{
+    std::string target;
+    return FileReplace::LinkTarget(file, target) == 0 && ::rename(target.c_str(), bad.c_str()) == 0;
 }
 
 }  // namespace
@@ -399,6 +432,13 @@ std::string TRegistry::FileName()
     return base + "/Marovell/user.reg";
 }
 
+std::string TRegistry::BadFileName()
+{
+    std::string file = FileName();
+    std::string target;
+    return (FileReplace::LinkTarget(file, target) == 0 ? target : file) + ".bad";
+}
+
 void TRegistry::SetBeforeReplaceHook(std::function<void()> Hook) { beforeReplace = std::move(Hook); }
 
 std::string TRegistry::FullPath(const std::string& Path) const
@@ -419,17 +459,22 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
     EndHolding();
     std::string path = FullPath(Key);
     std::string full = std::string(RootName(FRootKey)) + (path.empty() ? "" : "\\" + path);
-    std::string text = ReadFileText(FileName());
+    TFileText file = ReadFileText(FileName());
     FOpen = false;
     FCurrentPath.clear();
-    FFileUnreadable = Registry::Unreadable(text);
-    if (FFileUnreadable) {
-        FKeys.clear();
-        // Kept before anything is saved over it; without that copy nothing may replace it.
-        if (!SaveFile(BadFileName(), text))
+    FKeys.clear();
+    FFileError = file.Error;
+    FFileUnreadable = FFileError == 0 && Registry::Unreadable(file.Text);
+    // Kept before anything is saved over it; without that nothing may replace it. Without leave
+    // to create the key nothing would, and a file that cannot be read stays where it is.
+    if (FFileError != 0) {
+        if (!CanCreate || !SetAside(FileName(), BadFileName()))
+            return false;
+    } else if (FFileUnreadable) {
+        if (!SaveFile(BadFileName(), file.Text))
             return false;
     } else {
-        FKeys = Registry::Parse(text);
+        FKeys = Registry::Parse(file.Text);
     }
     for (const auto& k : FKeys)
         if (SameName(k.Path, full)) {

@@ -2,7 +2,8 @@
 // The settings store: keys and typed values of the current user, kept in a REGEDIT4 text file
 // (${XDG_CONFIG_HOME:-$HOME/.config}/Marovell/user.reg) so that value types survive a run.
 // Every write saves the whole file at once (or, while writes are held, the flush does): the file
-// is replaced as a whole, so a crash never leaves a half-written file behind.
+// is replaced as a whole, so a crash never leaves a half-written file behind. A symbolic link in
+// its place is written through and stays.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,12 +30,17 @@ public:
     TRootKey RootKey() const { return FRootKey; }
 
     // A path with a leading backslash starts at the root, any other below the open key.
-    // False when the key neither exists nor could be created (and saved). A file that cannot be
-    // read as settings counts as empty and is first copied to BadFileName(); when that copy
-    // fails the key is not opened, so nothing replaces the file.
+    // False when the key neither exists nor could be created (and saved). A file whose text is
+    // not settings counts as empty and is first copied to BadFileName(); a file that exists but
+    // cannot be read counts as empty and, when the key may be created, is first renamed to
+    // BadFileName(). When that copy or rename fails the key is not opened, so nothing replaces
+    // the file.
     bool OpenKey(const std::string& Key, bool CanCreate);
     // The file read by the last OpenKey could not be read as settings (Registry::Unreadable).
     bool FileUnreadable() const { return FFileUnreadable; }
+    // Why the last OpenKey could not read the file (an errno value); 0 when it was read or
+    // there was none.
+    int FileError() const { return FFileError; }
     void CloseKey();
     // Writes from here on change only the values in memory; Flush saves them all in one
     // replacement of the file. OpenKey and CloseKey end the holding and drop what was held.
@@ -56,8 +62,9 @@ public:
 
     // The backing file of the current user's settings.
     static std::string FileName();
-    // Where the last file that could not be read as settings is kept, byte for byte.
-    static std::string BadFileName() { return FileName() + ".bad"; }
+    // Where the last file that could not be read, or not as settings, is kept: beside the file
+    // itself, or beside its target when it is a symbolic link.
+    static std::string BadFileName();
 
     // Runs after the temporary file is written and before it replaces the old one; lets a test
     // simulate a crash or a failure at the worst moment. nullptr removes it.
@@ -85,6 +92,7 @@ private:
     std::string FCurrentPath;
     bool FOpen = false;
     bool FFileUnreadable = false;
+    int FFileError = 0;
     std::vector<TKey> FKeys;
     bool FHolding = false;
     std::vector<TKey> FKeysBeforeHold;

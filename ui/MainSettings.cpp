@@ -1,4 +1,5 @@
 // The settings of the main window, read once at creation and written once at closing.
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -33,7 +34,10 @@ void TMainForm::LoadSettings()
     reg.SetRootKey(TRootKey::HKEY_CURRENT_USER);
     reg.OpenKey(settingsKey, true);
     std::string failures;
-    if (reg.FileUnreadable())
+    if (reg.FileError() != 0)
+        failures = "Невозможно прочитать файл настроек " + TRegistry::FileName() + ": " + std::strerror(reg.FileError())
+                   + ". Используются значения по умолчанию";
+    else if (reg.FileUnreadable())
         failures = unreadableFile;
     // Each value on its own: one that cannot be read must not cost the others theirs, which the
     // close would then write over the user's own.

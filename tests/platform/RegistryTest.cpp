@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -299,6 +300,106 @@ TEST_F(RegistryTest, UnreadableFileIsKeptBesideIt)
     EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\Marovell", true));
     EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("WindowState", 0); }), "Failed to set data for 'WindowState'");
     EXPECT_EQ(ReadFile(), noise + "x");
+}
+
+// What stands as user.reg: what is read, what is kept aside (renamed, or copied byte for byte)
+// and where the save goes. A symbolic link stays and its target is replaced; a file made afresh
+// is the user's alone.
+TEST_F(RegistryTest, WhatStandsInPlaceOfTheFile)
+{
+    const std::string dir = root + "/config/Marovell";
+    const std::string settings = "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n\"PortName\"=\"pts/3\"\n";
+    const std::string saved = "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n\"PortName\"=\"COM5\"\n\n";
+    auto plain = [&](const std::string& name, const std::string& text, mode_t mode) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+        ::chmod((dir + "/" + name).c_str(), mode);
+    };
+    auto link = [&](const std::string& name, const std::string& to) { fs::create_symlink(to, dir + "/" + name); };
+    enum TAside { None, Renamed, Copied };
+    struct Case {
+        const char* label;
+        std::function<void()> make;
+        bool root;  // false: only permission bits stop the read, and they do not stop root
+        int error;
+        bool unreadable, opens;
+        std::string portName;  // "" when none is read
+        TAside aside;
+        std::string bad;      // where it is kept, from dir
+        std::string savedTo;  // from dir; "" when the save fails
+        unsigned mode;
+    } cases[] = {
+        {"a folder", [&] { fs::create_directories(dir + "/user.reg/inside"); }, true, EISDIR, false, true, "", Renamed,
+         "user.reg.bad", "user.reg", 0600},
+        {"no right to read", [&] { plain("user.reg", settings, 0); }, false, EACCES, false, true, "", Renamed,
+         "user.reg.bad", "user.reg", 0600},
+        {"write only", [&] { plain("user.reg", settings, 0200); }, false, EACCES, false, true, "", Renamed,
+         "user.reg.bad", "user.reg", 0600},
+        {"link through a link to a file",
+         [&] {
+             plain("../Elsewhere/mine.reg", settings, 0640);
+             link("hop", "../Elsewhere/mine.reg");
+             link("user.reg", "hop");
+         },
+         true, 0, false, true, "pts/3", None, "", "../Elsewhere/mine.reg", 0640},
+        {"dangling link", [&] { link("user.reg", "../Elsewhere/new.reg"); }, true, 0, false, true, "", None, "",
+         "../Elsewhere/new.reg", 0600},
+        {"link to a folder",
+         [&] {
+             fs::create_directories(dir + "/../Elsewhere/taken");
+             link("user.reg", "../Elsewhere/taken");
+         },
+         true, EISDIR, false, true, "", Renamed, "../Elsewhere/taken.bad", "../Elsewhere/taken", 0600},
+        {"link to a file of no settings",
+         [&] {
+             plain("../Elsewhere/mine.reg", "garbage", 0640);
+             link("user.reg", "../Elsewhere/mine.reg");
+         },
+         true, 0, true, true, "", Copied, "../Elsewhere/mine.reg.bad", "../Elsewhere/mine.reg", 0640},
+        {"link to itself", [&] { link("user.reg", "user.reg"); }, true, ELOOP, false, false, "", None, "", "", 0},
+    };
+    for (const auto& c : cases) {
+        if (!c.root && ::geteuid() == 0)
+            continue;
+        fs::remove_all(root + "/config");
+        fs::create_directories(dir);
+        fs::create_directories(root + "/config/Elsewhere");
+        c.make();
+        const bool wasLink = fs::is_symlink(file);
+        struct stat before {};
+        ::stat(file.c_str(), &before);
+        const std::string text = c.aside == Copied ? ReadFile() : "";
+        if (c.aside != None) {
+            EXPECT_EQ(TRegistry::BadFileName(), dir + "/" + c.bad) << c.label;
+        }
+
+        TRegistry reg;
+        EXPECT_EQ(reg.OpenKey("\\SOFTWARE\\Marovell", true), c.opens) << c.label;
+        EXPECT_EQ(reg.FileError(), c.error) << c.label;
+        EXPECT_EQ(reg.FileUnreadable(), c.unreadable) << c.label;
+        EXPECT_EQ(reg.ValueExists("PortName") ? reg.ReadString("PortName") : "", c.portName) << c.label;
+        struct stat bad {};
+        const std::string badName = c.aside == None ? TRegistry::BadFileName() : dir + "/" + c.bad;
+        EXPECT_EQ(::lstat(badName.c_str(), &bad) == 0, c.aside != None) << c.label;
+        EXPECT_EQ(fs::exists(file + ".bad"), c.bad == "user.reg.bad") << c.label;
+        if (c.aside == Renamed) {
+            EXPECT_EQ(bad.st_ino, before.st_ino) << c.label;
+        } else if (c.aside == Copied) {
+            EXPECT_EQ(ReadFileAt(dir + "/" + c.bad), text) << c.label;
+        }
+
+        if (c.savedTo.empty()) {
+            EXPECT_EQ(ErrorOf([&] { reg.WriteString("PortName", "COM5"); }), "Failed to set data for 'PortName'")
+                << c.label;
+        } else {
+            reg.WriteString("PortName", "COM5");
+            EXPECT_EQ(ReadFileAt(dir + "/" + c.savedTo), saved) << c.label;
+            struct stat st {};
+            ASSERT_EQ(::lstat((dir + "/" + c.savedTo).c_str(), &st), 0) << c.label;
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << c.label;
+            EXPECT_EQ(st.st_mode & 07777, c.mode) << c.label;
+        }
+        EXPECT_EQ(fs::is_symlink(file), wasLink) << c.label;
+    }
 }
 
 TEST_F(RegistryTest, KeyThatCannotBeCreatedFailsEveryWrite)

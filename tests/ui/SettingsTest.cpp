@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -178,6 +180,26 @@ TEST_F(SettingsTest, UnreadableFileIsKeptAndShownOnce)
     std::stringstream bad;
     bad << in.rdbuf();
     EXPECT_EQ(bad.str(), noise);
+}
+
+TEST_F(SettingsTest, FileThatCannotBeReadIsNamedAndSetAside)
+{
+    // A folder cannot be read even by root.
+    const std::string file = TRegistry::FileName();
+    fs::remove(file);
+    fs::create_directories(file + "/inside");
+    Start();
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Невозможно прочитать файл настроек " + file + ": "
+                                                        + std::strerror(EISDIR) + ". Используются значения по умолчанию."}));
+    EXPECT_EQ(Form()->FPortName, "COM1");
+    EXPECT_TRUE(Form()->FAutoConnect);
+    EXPECT_TRUE(fs::is_directory(file + ".bad/inside"));
+    Quit();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_TRUE(fs::is_directory(file + ".bad/inside"));
+    EXPECT_EQ(Stored().size(), 15u);
+    EXPECT_EQ(Stored()["PortName"], TValue(std::string("COM1")));
 }
 
 TEST_F(SettingsTest, MaximizedCloseKeepsTheLastNormalPlacement)
