@@ -1,11 +1,14 @@
 #include "platform/Registry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +28,7 @@ const char* RootName(TRootKey Key)
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Key and value names compare without regard to the case of Latin letters, as the system does.
-bool SameName(const std::string& a, const std::string& b)
+bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -35,84 +38,100 @@ bool SameName(const std::string& a, const std::string& b)
     return true;
 }
 
-std::string Trim(const std::string& s)
+// The name under which a name is looked up: names that SameName takes for one are one here.
+std::string Folded(std::string_view name)
+{
+    std::string out(name);
+    for (char& c : out)
+        c = Lower(c);
+    return out;
+}
+
+std::string_view Trim(std::string_view s)
 {
     std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
+    if (b == std::string_view::npos)
         return {};
     std::size_t e = s.find_last_not_of(" \t");
     return s.substr(b, e - b + 1);
 }
 
-bool StartsWith(const std::string& s, const char* prefix)
+bool StartsWith(std::string_view s, std::string_view prefix)
 {
-    std::string p = prefix;
-    return s.size() >= p.size() && SameName(s.substr(0, p.size()), p);
+    return s.size() >= prefix.size() && SameName(s.substr(0, prefix.size()), prefix);
 }
 
 // A file saved on Windows may begin with a UTF-8 byte-order mark.
-std::string WithoutByteOrderMark(const std::string& text)
+std::string_view WithoutByteOrderMark(std::string_view text)
 {
-    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+    return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
 }
 
-// Lines end at LF, at CR LF, at any run of CRs before an LF (a file converted to CR LF twice)
-// and at a lone CR (CR-only files).
-std::vector<std::string> SplitLines(const std::string& text)
+// Calls Take for each line of the text, in order. Lines end at LF, at CR LF, at any run of CRs
+// before an LF (a file converted to CR LF twice) and at a lone CR (CR-only files).
+template <class F> void ForEachLine(std::string_view text, F&& Take)
 {
-    std::vector<std::string> lines;
-    std::string line;
-    bool open = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c != '\r' && c != '\n') {
-            line += c;
-            open = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", i);
+        if (end == std::string_view::npos) {
+            Take(text.substr(i));
+            return;
+        }
+        Take(text.substr(i, end - i));
+        i = end + 1;
+        if (text[end] != '\r')
+            continue;
+        std::size_t run = text.find_first_not_of('\r', end);
+        if (run != std::string_view::npos && text[run] == '\n') {
+            i = run + 1;
             continue;
         }
-        if (c == '\r') {
-            std::size_t j = i;
-            while (j < text.size() && text[j] == '\r')
-                ++j;
-            if (j < text.size() && text[j] == '\n')
-                i = j;
-        }
-        lines.push_back(line);
-        line.clear();
-        open = false;
+        // Each further CR of a run that no LF ends is an empty line of its own.
+        std::size_t stop = run == std::string_view::npos ? text.size() : run;
+        for (; i < stop; ++i)
+            Take(std::string_view());
     }
-    if (open)
-        lines.push_back(line);
-    return lines;
 }
 
-std::string Quote(const std::string& s)
+void AppendQuoted(std::string& out, std::string_view s)
 {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '\\' || c == '"')
-            out += '\\';
-        out += c;
+    out += '"';
+    for (std::size_t pos = 0;;) {
+        std::size_t special = s.find_first_of("\\\"", pos);
+        out.append(s.substr(pos, special - pos));
+        if (special == std::string_view::npos)
+            break;
+        out += '\\';
+        out += s[special];
+        pos = special + 1;
     }
-    return out + '"';
+    out += '"';
 }
 
 // Reads a quoted text starting at text[pos] == '"'; pos ends after the closing quote.
-bool Unquote(const std::string& text, std::size_t& pos, std::string& out)
+bool Unquote(std::string_view text, std::size_t& pos, std::string& out)
 {
     if (pos >= text.size() || text[pos] != '"')
         return false;
     out.clear();
-    for (++pos; pos < text.size(); ++pos) {
-        char c = text[pos];
-        if (c == '"') {
+    for (++pos; pos < text.size();) {
+        std::size_t special = text.find_first_of("\\\"", pos);
+        if (special == std::string_view::npos)
+            break;
+        out.append(text.substr(pos, special - pos));
+        pos = special;
+        if (text[pos] == '"') {
             ++pos;
             return true;
         }
-        if (c == '\\' && pos + 1 < text.size())
-            c = text[++pos];
-        out += c;
+        // A backslash takes the next character as it is; a last one stands for itself.
+        if (pos + 1 < text.size())
+            ++pos;
+        out += text[pos++];
     }
+    out.append(text.substr(std::min(pos, text.size())));
+    pos = text.size();
     return false;
 }
 
@@ -137,16 +156,16 @@ std::string HexBytes(const std::string& bytes)
     return out;
 }
 
-bool ParseHexBytes(const std::string& list, std::string& bytes)
+bool ParseHexBytes(std::string_view list, std::string& bytes)
 {
     bytes.clear();
-    std::string t = Trim(list);
+    std::string t(Trim(list));
     if (t.empty())
         return true;
     std::stringstream in(t);
     std::string item;
     while (std::getline(in, item, ',')) {
-        item = Trim(item);
+        item = std::string(Trim(item));
         if (item.empty() || item.size() > 2)
             return false;
         char* end = nullptr;
@@ -159,46 +178,179 @@ bool ParseHexBytes(const std::string& list, std::string& bytes)
 }
 
 // Data after "hex(N):" when Data carries that type; false otherwise.
-bool HexOfType(const std::string& data, const char* prefix, std::string& list)
+bool HexOfType(std::string_view data, std::string_view prefix, std::string_view& list)
 {
     if (!StartsWith(data, prefix))
         return false;
-    list = data.substr(std::string(prefix).size());
+    list = data.substr(prefix.size());
     return true;
 }
 
 // Where the data of a value line (trimmed) starts, after its name and '='; npos for any other line.
-std::size_t DataStart(const std::string& line, std::string& name)
+std::size_t DataStart(std::string_view line, std::string& name)
 {
     std::size_t pos = 0;
     name.clear();
     if (line.empty())
-        return std::string::npos;
+        return std::string_view::npos;
     if (line[0] == '@')
         pos = 1;
     else if (!Unquote(line, pos, name))
-        return std::string::npos;
+        return std::string_view::npos;
     while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
         ++pos;
     if (pos >= line.size() || line[pos] != '=')
-        return std::string::npos;
+        return std::string_view::npos;
     return pos + 1;
 }
 
 // Hex and dword data go on over lines that end with a backslash; blanks after it do not count.
-bool ContinuesOnNextLine(const std::string& line)
+bool ContinuesOnNextLine(std::string_view line)
 {
     if (line.empty() || line.back() != '\\')
         return false;
     std::string name;
     std::size_t at = DataStart(line, name);
-    if (at == std::string::npos)
+    if (at == std::string_view::npos)
         return false;
-    std::string data = Trim(line.substr(at));
+    std::string_view data = Trim(line.substr(at));
     return StartsWith(data, "hex") || StartsWith(data, "dword:");
 }
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+// The keys of a text, read in one pass: each line is looked at once, and keys and values are
+// found by their folded names.
+class TReader {
+public:
+    std::vector<TRegistry::TKey> Keys;
+    // The first non-blank line is neither header of a registry file.
+    bool NoHeader = false;
+    bool Blank = true;
+
+    // A physical line, as the file has it.
+    void Line(std::string_view raw)
+    {
+        std::string_view line = Trim(raw);
+        if (Blank && !line.empty()) {
+            Blank = false;
+            NoHeader = !SameName(line, "REGEDIT4") && !StartsWith(line, "Windows Registry Editor");
+        }
+        // A key header or a value line is never part of the data before it: the value that broke
+        // off there ends, and the header keeps the values below it in their key.
+        if (FContinued && !line.empty() && (line[0] == '[' || line[0] == '"' || line[0] == '@')) {
+            FContinued = false;
+            Logical(FPending);
+        }
+        if (FContinued) {
+            bool more = !line.empty() && line.back() == '\\';
+            FPending += more ? Trim(line.substr(0, line.size() - 1)) : line;
+            if (more)
+                return;
+            FContinued = false;
+            Logical(FPending);
+        } else if (ContinuesOnNextLine(line)) {
+            FPending.assign(line.substr(0, line.size() - 1));
+            FContinued = true;
+        } else {
+            Logical(line);
+        }
+    }
+    // The end of the text: a value still going on ends here.
+    void End()
+    {
+        if (FContinued)
+            Logical(FPending);
+        FContinued = false;
+    }
+
+private:
+    // A line with its continuations joined.
+    void Logical(std::string_view raw)
+    {
+        std::string_view line = Trim(raw);
+        if (line.empty() || line[0] == ';')
+            return;
+        if (line[0] == '[') {
+            Header(line);
+            return;
+        }
+        if (FCurrent == npos)
+            return;
+        TRegistry::TValue value;
+        if (!ReadValue(line, value))
+            return;
+        auto [at, added] = FNames[FCurrent].try_emplace(Folded(value.Name), Keys[FCurrent].Values.size());
+        auto& values = Keys[FCurrent].Values;
+        if (added)
+            values.push_back(std::move(value));
+        else
+            values[at->second] = std::move(value);
+    }
+
+    void Header(std::string_view line)
+    {
+        FCurrent = npos;
+        if (line.back() != ']' || line.size() < 3 || line[1] == '-')
+            return;
+        std::string_view path = line.substr(1, line.size() - 2);
+        auto [at, added] = FKeyIndex.try_emplace(Folded(path), Keys.size());
+        if (added) {
+            Keys.push_back({std::string(path), {}});
+            FNames.emplace_back();
+        }
+        FCurrent = at->second;
+    }
+
+    static bool ReadValue(std::string_view line, TRegistry::TValue& value)
+    {
+        std::size_t pos = DataStart(line, value.Name);
+        if (pos == std::string_view::npos)
+            return false;
+        std::string_view data = Trim(line.substr(pos));
+        if (data.empty() || data == "-")
+            return false;
+        // Saved as it stands, a trailing backslash would join the next line on the next load.
+        if (data[0] != '"' && data.back() == '\\')
+            return false;
+        if (data[0] == '"') {
+            std::size_t p = 0;
+            if (!Unquote(data, p, value.Data) || !Trim(data.substr(p)).empty())
+                return false;
+            value.Kind = TRegistry::TValue::String;
+        } else if (StartsWith(data, "dword:")) {
+            value.Kind = TRegistry::TValue::DWord;
+            value.Data = data;
+        } else if (StartsWith(data, "hex")) {
+            value.Kind = TRegistry::TValue::Other;
+            value.Data = data;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t FCurrent = npos;
+    std::unordered_map<std::string, std::size_t> FKeyIndex;
+    std::vector<std::unordered_map<std::string, std::size_t>> FNames;  // one for each of Keys
+    std::string FPending;
+    bool FContinued = false;
+};
+
+struct TRead {
+    std::vector<TRegistry::TKey> Keys;
+    bool Unreadable = false;
+};
+
+TRead ReadText(std::string_view text)
+{
+    TReader reader;
+    ForEachLine(WithoutByteOrderMark(text), [&](std::string_view line) { reader.Line(line); });
+    reader.End();
+    // A text that holds something but not settings: the first non-blank line is not the
+    // REGEDIT4 or "Windows Registry Editor" header, or it holds no key.
+    bool unreadable = !reader.Blank && (reader.NoHeader || reader.Keys.empty());
+    return {std::move(reader.Keys), unreadable};
+}
 
 bool MakeDirs(const std::string& dir)
 {
@@ -275,6 +427,44 @@ bool SetAside(const std::string& file, const std::string& bad)
     return FileReplace::LinkTarget(file, target) == 0 && ::rename(target.c_str(), bad.c_str()) == 0;
 }
 
+// The last text read or saved with its keys, for the whole process: the program opens its key
+// at start and again at closing, and the same bytes need not be read twice. Only the bytes tell
+// whether the file changed: its times are too coarse to.
+struct TSnapshot {
+    bool Valid = false;
+    std::string Text;
+    std::vector<TRegistry::TKey> Keys;
+    bool Unreadable = false;
+};
+
+TSnapshot snapshot;
+
+const TSnapshot& Remembered(std::string&& text)
+{
+    if (!snapshot.Valid || snapshot.Text != text) {
+        TRead read = ReadText(text);
+        snapshot = {true, std::move(text), std::move(read.Keys), read.Unreadable};
+    }
+    return snapshot;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// Whether Format gives a text that reads back as these keys. What Parse gave always does, and so
+// does what the writes add, but for names that no Parse could give: a key whose header would not
+// read as one, a name or text that breaks its line.
+bool ReadsBackTheSame(const std::vector<TRegistry::TKey>& keys)
+{
+    for (const auto& key : keys) {
+        if (key.Path.empty() || key.Path[0] == '-' || HasLineBreak(key.Path))
+            return false;
+        for (const auto& v : key.Values)
+            if (HasLineBreak(v.Name) || HasLineBreak(v.Data))
+                return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace Registry {
@@ -283,11 +473,19 @@ std::string Format(const std::vector<TRegistry::TKey>& Keys)
 {
     std::string out = "REGEDIT4\n\n";
     for (const auto& key : Keys) {
-        out += "[" + key.Path + "]\n";
+        out += '[';
+        out += key.Path;
+        out += "]\n";
         for (const auto& v : key.Values) {
-            out += v.Name.empty() ? std::string("@") : Quote(v.Name);
+            if (v.Name.empty())
+                out += '@';
+            else
+                AppendQuoted(out, v.Name);
             out += '=';
-            out += v.Kind == TRegistry::TValue::String ? Quote(v.Data) : v.Data;
+            if (v.Kind == TRegistry::TValue::String)
+                AppendQuoted(out, v.Data);
+            else
+                out += v.Data;
             out += '\n';
         }
         out += '\n';
@@ -295,112 +493,9 @@ std::string Format(const std::vector<TRegistry::TKey>& Keys)
     return out;
 }
 
-std::vector<TRegistry::TKey> Parse(const std::string& Text)
-{
-    std::vector<TRegistry::TKey> keys;
-    TRegistry::TKey* current = nullptr;
+std::vector<TRegistry::TKey> Parse(const std::string& Text) { return ReadText(Text).Keys; }
 
-    std::vector<std::string> lines;
-    {
-        std::string pending;
-        bool continued = false;
-        for (const std::string& raw : SplitLines(WithoutByteOrderMark(Text))) {
-            std::string line = Trim(raw);
-            // A key header or a value line is never part of the data before it: the value that
-            // broke off there ends, and the header keeps the values below it in their key.
-            if (continued && !line.empty() && (line[0] == '[' || line[0] == '"' || line[0] == '@')) {
-                lines.push_back(pending);
-                continued = false;
-            }
-            if (continued) {
-                bool more = !line.empty() && line.back() == '\\';
-                pending += more ? Trim(line.substr(0, line.size() - 1)) : line;
-                if (more)
-                    continue;
-                line = pending;
-                continued = false;
-            } else if (ContinuesOnNextLine(line)) {
-                pending = line.substr(0, line.size() - 1);
-                continued = true;
-                continue;
-            }
-            lines.push_back(line);
-        }
-        if (continued)
-            lines.push_back(pending);
-    }
-
-    for (const std::string& raw : lines) {
-        std::string line = Trim(raw);
-        if (line.empty() || line[0] == ';')
-            continue;
-        if (line[0] == '[') {
-            current = nullptr;
-            if (line.back() != ']' || line.size() < 3 || line[1] == '-')
-                continue;
-            std::string path = line.substr(1, line.size() - 2);
-            for (auto& k : keys)
-                if (SameName(k.Path, path))
-                    current = &k;
-            if (!current) {
-                keys.push_back({path, {}});
-                current = &keys.back();
-            }
-            continue;
-        }
-        if (!current)
-            continue;
-        TRegistry::TValue value;
-        std::size_t pos = DataStart(line, value.Name);
-        if (pos == std::string::npos)
-            continue;
-        std::string data = Trim(line.substr(pos));
-        if (data.empty() || data == "-")
-            continue;
-        // Saved as it stands, a trailing backslash would join the next line on the next load.
-        if (data[0] != '"' && data.back() == '\\')
-            continue;
-        if (data[0] == '"') {
-            std::size_t p = 0;
-            if (!Unquote(data, p, value.Data) || !Trim(data.substr(p)).empty())
-                continue;
-            value.Kind = TRegistry::TValue::String;
-        } else if (StartsWith(data, "dword:")) {
-            value.Kind = TRegistry::TValue::DWord;
-            value.Data = data;
-        } else if (StartsWith(data, "hex")) {
-            value.Kind = TRegistry::TValue::Other;
-            value.Data = data;
-        } else {
-            continue;
-        }
-        bool replaced = false;
-        for (auto& v : current->Values)
-            if (SameName(v.Name, value.Name)) {
-                v = value;
-                replaced = true;
-            }
-        if (!replaced)
-            current->Values.push_back(value);
-    }
-    return keys;
-}
-
-bool Unreadable(const std::string& Text)
-{
-    std::string text = WithoutByteOrderMark(Text);
-    if (IsBlank(text))
-        return false;
-    for (const std::string& raw : SplitLines(text)) {
-        std::string line = Trim(raw);
-        if (line.empty())
-            continue;
-        if (!SameName(line, "REGEDIT4") && !StartsWith(line, "Windows Registry Editor"))
-            return true;
-        break;
-    }
-    return Parse(text).empty();
-}
+bool Unreadable(const std::string& Text) { return ReadText(Text).Unreadable; }
 
 }  // namespace Registry
 
@@ -464,17 +559,21 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
     FCurrentPath.clear();
     FKeys.clear();
     FFileError = file.Error;
-    FFileUnreadable = FFileError == 0 && Registry::Unreadable(file.Text);
+    FFileUnreadable = false;
     // Kept before anything is saved over it; without that nothing may replace it. Without leave
     // to create the key nothing would, and a file that cannot be read stays where it is.
     if (FFileError != 0) {
         if (!CanCreate || !SetAside(FileName(), BadFileName()))
             return false;
-    } else if (FFileUnreadable) {
-        if (!SaveFile(BadFileName(), file.Text))
-            return false;
     } else {
-        FKeys = Registry::Parse(file.Text);
+        const TSnapshot& read = Remembered(std::move(file.Text));
+        FFileUnreadable = read.Unreadable;
+        if (FFileUnreadable) {
+            if (!SaveFile(BadFileName(), read.Text))
+                return false;
+        } else {
+            FKeys = read.Keys;
+        }
     }
     for (const auto& k : FKeys)
         if (SameName(k.Path, full)) {
@@ -485,7 +584,7 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
     if (!CanCreate)
         return false;
     FKeys.push_back({full, {}});
-    if (!SaveFile(FileName(), Registry::Format(FKeys))) {
+    if (!Save()) {
         FKeys.pop_back();
         return false;
     }
@@ -536,9 +635,9 @@ std::int32_t TRegistry::ReadInteger(const std::string& Name) const
     const TValue* v = Find(Name);
     if (!v)
         throw ERegistryException("Failed to get data for '" + Name + "'");
-    std::string list;
+    std::string_view list;
     if (v->Kind == TValue::DWord) {
-        std::string digits = Trim(v->Data.substr(6));
+        std::string digits(Trim(std::string_view(v->Data).substr(6)));
         char* end = nullptr;
         unsigned long n = digits.empty() ? 0 : std::strtoul(digits.c_str(), &end, 16);
         if (digits.empty() || digits.size() > 8 || *end != '\0' || digits[0] == '-' || digits[0] == '+')
@@ -566,7 +665,7 @@ std::string TRegistry::ReadString(const std::string& Name) const
         throw ERegistryException("Failed to get data for '" + Name + "'");
     if (v->Kind == TValue::String)
         return v->Data;
-    std::string list;
+    std::string_view list;
     if (v->Kind == TValue::Other && (HexOfType(v->Data, "hex(1):", list) || HexOfType(v->Data, "hex(2):", list))) {
         std::string bytes;
         if (!ParseHexBytes(list, bytes))
@@ -582,7 +681,10 @@ void TRegistry::Write(const std::string& Name, TValue::TKind Kind, const std::st
     TKey* key = Current();
     if (!key)
         throw ERegistryException("Failed to set data for '" + Name + "'");
-    std::vector<TValue> before = key->Values;
+    // Held writes are taken back from the copy that HoldWrites made.
+    std::vector<TValue> before;
+    if (!FHolding)
+        before = key->Values;
     bool found = false;
     for (auto& v : key->Values)
         if (SameName(v.Name, Name)) {
@@ -597,10 +699,20 @@ void TRegistry::Write(const std::string& Name, TValue::TKind Kind, const std::st
             FFirstHeld = Name;
         return;
     }
-    if (!SaveFile(FileName(), Registry::Format(FKeys))) {
+    if (!Save()) {
         key->Values = std::move(before);
         throw ERegistryException("Failed to set data for '" + Name + "'");
     }
+}
+
+bool TRegistry::Save()
+{
+    std::string text = Registry::Format(FKeys);
+    if (!SaveFile(FileName(), text))
+        return false;
+    if (ReadsBackTheSame(FKeys))
+        snapshot = {true, std::move(text), FKeys, FKeys.empty()};
+    return true;
 }
 
 void TRegistry::HoldWrites()
@@ -618,7 +730,7 @@ void TRegistry::Flush()
     std::optional<std::string> first = FFirstHeld;
     std::vector<TKey> before = std::move(FKeysBeforeHold);
     EndHolding();
-    if (first && !SaveFile(FileName(), Registry::Format(FKeys))) {
+    if (first && !Save()) {
         FKeys = std::move(before);
         throw ERegistryException("Failed to set data for '" + *first + "'");
     }

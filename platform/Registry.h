@@ -85,6 +85,8 @@ private:
     const TKey* Current() const;
     const TValue* Find(const std::string& Name) const;
     void Write(const std::string& Name, TValue::TKind Kind, const std::string& Data);
+    // Replaces the file by the keys in memory.
+    bool Save();
     void EndHolding();
     std::string FullPath(const std::string& Path) const;
 
@@ -102,7 +104,8 @@ private:
 namespace Registry {
 
 // The REGEDIT4 text of a set of keys, and back. Parsing never fails: lines that cannot be read
-// are dropped. Whatever Parse returns, Format writes so that Parse reads it back the same.
+// are dropped. Whatever Parse returns, Format writes so that Parse reads it back the same. Both
+// take time in proportion to the text: a file of many values must not delay the start.
 std::string Format(const std::vector<TRegistry::TKey>& Keys);
 std::vector<TRegistry::TKey> Parse(const std::string& Text);
 // A text that holds something but not settings: after an optional byte-order mark its first

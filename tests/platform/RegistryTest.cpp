@@ -402,6 +402,32 @@ TEST_F(RegistryTest, WhatStandsInPlaceOfTheFile)
     }
 }
 
+// A file read or saved before is not read again while its bytes stay the same; any change of
+// them is seen, however soon it comes and whatever its size.
+TEST_F(RegistryTest, EveryOpenSeesTheFileAsItNowIs)
+{
+    const std::string key = "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n";
+    for (const char* port : {"COM1", "COM2", "COM1"}) {
+        WriteFile(key + "\"PortName\"=\"" + port + "\"\n");
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Marovell", false));
+        EXPECT_EQ(reg.ReadString("PortName"), port);
+    }
+    // What a save leaves is read back as a fresh read of its text, even where the names written
+    // would not survive it.
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Marovell", true));
+        reg.WriteInteger("Two\nLines", 1);
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Marovell\n[Forged]", true));
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Marovell", false));
+    EXPECT_TRUE(reg.ValueExists("PortName"));
+    EXPECT_FALSE(reg.ValueExists("Two\nLines"));
+    EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\Marovell\n[Forged]", false));
+}
+
 TEST_F(RegistryTest, KeyThatCannotBeCreatedFailsEveryWrite)
 {
     // A regular file where the folder should be: not even root can create the key there.
