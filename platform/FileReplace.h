@@ -20,8 +20,9 @@ int LinkTarget(const std::string& Path, std::string& Target);
 
 class TReplacement {
 public:
-    // Makes the temporary file for Path (for its link target, see LinkTarget). NewFileMode is the mode of a file that does not exist
-    // yet, before the umask; an existing file keeps its own mode.
+    // Makes the temporary file for Path (for its link target, see LinkTarget). NewFileMode is
+    // the mode of a file that does not exist yet, before the umask; an existing file keeps its
+    // own mode.
     TReplacement(const std::string& Path, mode_t NewFileMode);
     TReplacement(const TReplacement&) = delete;
     TReplacement& operator=(const TReplacement&) = delete;
