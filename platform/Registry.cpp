@@ -217,6 +217,27 @@ bool ContinuesOnNextLine(std::string_view line)
     return StartsWith(data, "hex") || StartsWith(data, "dword:");
 }
 
+// The path of a whole key header (a trimmed line): "[path]", or "[path]" and a ';' comment after
+// it, taken at the first ']' that only blanks part from a ';'. Neither a deletion header
+// "[-path]" nor an empty path is one.
+bool HeaderPath(std::string_view line, std::string_view& path)
+{
+    std::size_t end = std::string_view::npos;
+    for (std::size_t at = line.find(']'); at != std::string_view::npos; at = line.find(']', at + 1)) {
+        std::size_t next = line.find_first_not_of(" \t", at + 1);
+        if (next != std::string_view::npos && line[next] == ';') {
+            end = at;
+            break;
+        }
+    }
+    if (end == std::string_view::npos && !line.empty() && line.back() == ']')
+        end = line.size() - 1;
+    if (end == std::string_view::npos || end < 2 || line[0] != '[' || line[1] == '-')
+        return false;
+    path = line.substr(1, end - 1);
+    return true;
+}
+
 // The keys of a text, read in one pass: each line is looked at once, and keys and values are
 // found by their folded names.
 class TReader {
@@ -288,10 +309,13 @@ private:
 
     void Header(std::string_view line)
     {
-        FCurrent = npos;
-        if (line.back() != ']' || line.size() < 3 || line[1] == '-')
+        std::string_view path;
+        // Any other line that begins with '[' leaves the key as it was, and stays in it.
+        if (!HeaderPath(line, path)) {
+            if (FCurrent != npos)
+                Keys[FCurrent].Values.push_back({{}, TRegistry::TValue::Line, std::string(line)});
             return;
-        std::string_view path = line.substr(1, line.size() - 2);
+        }
         auto [at, added] = FKeyIndex.try_emplace(Folded(path), Keys.size());
         if (added) {
             Keys.push_back({std::string(path), {}});
@@ -456,7 +480,9 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 bool ReadsBackTheSame(const std::vector<TRegistry::TKey>& keys)
 {
     for (const auto& key : keys) {
-        if (key.Path.empty() || key.Path[0] == '-' || HasLineBreak(key.Path))
+        const std::string header = "[" + key.Path + "]";
+        std::string_view path;
+        if (HasLineBreak(key.Path) || !HeaderPath(header, path) || path != key.Path)
             return false;
         for (const auto& v : key.Values)
             if (HasLineBreak(v.Name) || HasLineBreak(v.Data))
@@ -477,6 +503,11 @@ std::string Format(const std::vector<TRegistry::TKey>& Keys)
         out += key.Path;
         out += "]\n";
         for (const auto& v : key.Values) {
+            if (v.Kind == TRegistry::TValue::Line) {
+                out += v.Data;
+                out += '\n';
+                continue;
+            }
             if (v.Name.empty())
                 out += '@';
             else
@@ -623,7 +654,7 @@ const TRegistry::TValue* TRegistry::Find(const std::string& Name) const
     if (!key)
         return nullptr;
     for (const auto& v : key->Values)
-        if (SameName(v.Name, Name))
+        if (v.Kind != TValue::Line && SameName(v.Name, Name))
             return &v;
     return nullptr;
 }
@@ -687,7 +718,7 @@ void TRegistry::Write(const std::string& Name, TValue::TKind Kind, const std::st
         before = key->Values;
     bool found = false;
     for (auto& v : key->Values)
-        if (SameName(v.Name, Name)) {
+        if (v.Kind != TValue::Line && SameName(v.Name, Name)) {
             v.Kind = Kind;
             v.Data = Data;
             found = true;

@@ -72,8 +72,10 @@ public:
 
     struct TValue {
         std::string Name;
-        enum TKind { String, DWord, Other } Kind = Other;
-        std::string Data;  // String: the text; DWord and Other: the stored text after '='
+        // Line: a line of the key that begins with '[' but is no key header (a note, a deletion
+        // header); kept where it stands and written back as it was, never a value by any name.
+        enum TKind { String, DWord, Other, Line } Kind = Other;
+        std::string Data;  // String: the text; DWord and Other: the stored text after '='; Line: the line
     };
     struct TKey {
         std::string Path;  // full name, e.g. "HKEY_CURRENT_USER\SOFTWARE\Marovell"

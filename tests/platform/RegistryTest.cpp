@@ -188,6 +188,18 @@ TEST_F(RegistryTest, KeepsWhatItDoesNotOwn)
                           "\"New\"=dword:00000005\n\n");
 }
 
+TEST_F(RegistryTest, StrayLinesAreNoValues)
+{
+    WriteFile("REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n[note\n[-x]\n");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Marovell", false));
+    // Not even the unnamed value, whose name is as empty as theirs.
+    EXPECT_FALSE(reg.ValueExists(""));
+    EXPECT_EQ(ErrorOf([&] { reg.ReadString(""); }), "Failed to get data for ''");
+    reg.WriteString("", "default");
+    EXPECT_EQ(ReadFile(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n[note\n[-x]\n@=\"default\"\n\n");
+}
+
 TEST_F(RegistryTest, MalformedFilesNeverCrash)
 {
     const std::string texts[] = {
@@ -241,6 +253,16 @@ TEST(RegistryText, ReadsTheSameAfterSaveAndReload)
          "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n\"Cut\"=hex:01,\n\n" + ours.substr(10)},
         {"dword over two lines", "REGEDIT4\n\n" + key + "\n\"ECUType\"=dword:0000\\ \n  0002\n\"PortName\"=\"pts/3\"\n",
          "REGEDIT4\n\n" + key + "\n\"ECUType\"=dword:00000002\n\"PortName\"=\"pts/3\"\n\n"},
+        {"header with a comment", "REGEDIT4\n\n" + key + " ; my settings [x]\n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n",
+         ours},
+        // The values after a line that only begins like a header stay in their key, and so does it.
+        {"stray lines in a key",
+         "REGEDIT4\n\n" + key + "\n\"Layout\"=hex:01,\\\n[note: my car \\\n[-HKEY_CURRENT_USER\\SOFTWARE\\Other]\n[]\n"
+             "[HKEY_CURRENT_USER\\SOFTWARE\\Other\n  [x] y ; z  \n\"PortName\"=\"pts/3\"\n",
+         "REGEDIT4\n\n" + key + "\n\"Layout\"=hex:01,\n[note: my car \\\n[-HKEY_CURRENT_USER\\SOFTWARE\\Other]\n[]\n"
+             "[HKEY_CURRENT_USER\\SOFTWARE\\Other\n[x] y ; z\n\"PortName\"=\"pts/3\"\n\n"},
+        {"stray line before any key",
+         "REGEDIT4\n[note\n\"Lost\"=dword:00000001\n" + key + "\n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n", ours},
         {"unknown values and keys, a wrong type",
          "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n@=\"default\"\n\"Blob\"=hex(2):41,00\n\n" + key
              + "\n\"WakeUpEchoLength\"=\"one\"\n\"Extra\"=dword:00000007\n\"PortName\"=\"pts/3\"\n",
@@ -309,7 +331,7 @@ TEST_F(RegistryTest, WhatStandsInPlaceOfTheFile)
 {
     const std::string dir = root + "/config/Marovell";
     const std::string settings = "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n\"PortName\"=\"pts/3\"\n";
-    const std::string saved = "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n\"PortName\"=\"COM5\"\n\n";
+    const std::string head = "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n";
     auto plain = [&](const std::string& name, const std::string& text, mode_t mode) {
         std::ofstream(dir + "/" + name, std::ios::binary) << text;
         ::chmod((dir + "/" + name).c_str(), mode);
@@ -327,6 +349,7 @@ TEST_F(RegistryTest, WhatStandsInPlaceOfTheFile)
         std::string bad;      // where it is kept, from dir
         std::string savedTo;  // from dir; "" when the save fails
         unsigned mode;
+        std::string kept = "";  // the lines a save keeps before its own
     } cases[] = {
         {"a folder", [&] { fs::create_directories(dir + "/user.reg/inside"); }, true, EISDIR, false, true, "", Renamed,
          "user.reg.bad", "user.reg", 0600},
@@ -356,6 +379,16 @@ TEST_F(RegistryTest, WhatStandsInPlaceOfTheFile)
          },
          true, 0, true, true, "", Copied, "../Elsewhere/mine.reg.bad", "../Elsewhere/mine.reg", 0640},
         {"link to itself", [&] { link("user.reg", "user.reg"); }, true, ELOOP, false, false, "", None, "", "", 0},
+        {"a note in brackets",
+         [&] {
+             plain("user.reg", head + "[note: my car\n\"PortName\"=\"pts/3\"\n", 0640);
+         },
+         true, 0, false, true, "pts/3", None, "", "user.reg", 0640, "[note: my car\n"},
+        {"a header with a comment",
+         [&] {
+             plain("user.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell] ; mine\n\"PortName\"=\"pts/3\"\n", 0640);
+         },
+         true, 0, false, true, "pts/3", None, "", "user.reg", 0640},
     };
     for (const auto& c : cases) {
         if (!c.root && ::geteuid() == 0)
@@ -392,7 +425,7 @@ TEST_F(RegistryTest, WhatStandsInPlaceOfTheFile)
                 << c.label;
         } else {
             reg.WriteString("PortName", "COM5");
-            EXPECT_EQ(ReadFileAt(dir + "/" + c.savedTo), saved) << c.label;
+            EXPECT_EQ(ReadFileAt(dir + "/" + c.savedTo), head + c.kept + "\"PortName\"=\"COM5\"\n\n") << c.label;
             struct stat st {};
             ASSERT_EQ(::lstat((dir + "/" + c.savedTo).c_str(), &st), 0) << c.label;
             EXPECT_TRUE(S_ISREG(st.st_mode)) << c.label;
