@@ -106,8 +106,9 @@ private:
 namespace Registry {
 
 // The REGEDIT4 text of a set of keys, and back. Parsing never fails: lines that cannot be read
-// are dropped. Whatever Parse returns, Format writes so that Parse reads it back the same. Both
-// take time in proportion to the text: a file of many values must not delay the start.
+// are dropped, but for those of a key that begin with '[' (kept as TValue::Line). Whatever Parse
+// returns, Format writes so that Parse reads it back the same. Both take time in proportion to
+// the text: a file of many values must not delay the start.
 std::string Format(const std::vector<TRegistry::TKey>& Keys);
 std::vector<TRegistry::TKey> Parse(const std::string& Text);
 // A text that holds something but not settings: after an optional byte-order mark its first

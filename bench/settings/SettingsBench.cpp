@@ -36,7 +36,8 @@ std::string SettingsText(long values, unsigned counter)
             std::snprintf(line, sizeof line, "\"Value%ld\"=\"text %ld\"\n", i, i);
             break;
         default:
-            std::snprintf(line, sizeof line, i % 10 == 2 ? "\"Value%ld\"=hex:01,02,\\\n  03,04\n" : "\"Value%ld\"=hex:01,02,03,04\n", i);
+            std::snprintf(line, sizeof line,
+                          i % 10 == 2 ? "\"Value%ld\"=hex:01,02,\\\n  03,04\n" : "\"Value%ld\"=hex:01,02,03,04\n", i);
             break;
         }
         text += line;
