@@ -97,15 +97,6 @@ void SaveDataLines(const std::string& FileName)
 {
     if (FileName.empty())
         throw EInOutError(ENOENT);
-    // stat and access follow a symbolic link, as the replacement writes through it.
-    struct stat existing {};
-    bool exists = ::stat(FileName.c_str(), &existing) == 0;
-    // Only a regular file is replaced: a folder, a device or a pipe is refused.
-    if (exists && !S_ISREG(existing.st_mode))
-        throw EInOutError(S_ISDIR(existing.st_mode) ? EISDIR : EACCES);
-    // Renaming would replace a file that could not be written in place.
-    if (exists && ::access(FileName.c_str(), W_OK) != 0)
-        throw EInOutError(errno);
 
     const std::size_t n = Params.size();
     std::vector<NumberFormat::TPattern> patterns;
@@ -114,8 +105,14 @@ void SaveDataLines(const std::string& FileName)
         patterns.push_back(NumberFormat::ParsePattern(record.Format));
     const std::string decimalSeparator = Win1251::FromUtf8(NumberFormat::DecimalSeparator);
 
+    // The replacement refuses anything but a regular file (a folder, a device, a pipe).
     FileReplace::TReplacement file(FileName, 0666);
     Check(file.Error());
+    // Renaming would replace a file that could not be written in place; access follows a
+    // symbolic link, as the replacement writes through it.
+    struct stat existing {};
+    if (::stat(FileName.c_str(), &existing) == 0 && ::access(FileName.c_str(), W_OK) != 0)
+        throw EInOutError(errno);
     std::string buffer;
     buffer.reserve(FlushSize + 4096);
     AppendHeader(buffer);

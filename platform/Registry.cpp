@@ -218,9 +218,9 @@ bool ContinuesOnNextLine(std::string_view line)
 }
 
 // The path of a whole key header (a trimmed line): "[path]", or "[path]" and a ';' comment after
-// it, taken at the first ']' that only blanks part from a ';'. Neither a deletion header
-// "[-path]" nor an empty path is one.
-bool HeaderPath(std::string_view line, std::string_view& path)
+// it, taken at the first ']' that only blanks part from a ';'; Comment is what follows that ']'.
+// Neither a deletion header "[-path]" nor an empty path is one.
+bool HeaderPath(std::string_view line, std::string_view& path, std::string_view& comment)
 {
     std::size_t end = std::string_view::npos;
     for (std::size_t at = line.find(']'); at != std::string_view::npos; at = line.find(']', at + 1)) {
@@ -235,14 +235,15 @@ bool HeaderPath(std::string_view line, std::string_view& path)
     if (end == std::string_view::npos || end < 2 || line[0] != '[' || line[1] == '-')
         return false;
     path = line.substr(1, end - 1);
+    comment = line.substr(end + 1);
     return true;
 }
 
 // The keys of a text, read in one pass: each line is looked at once, and keys and values are
-// found by their folded names.
+// found by their folded names. What is no value and no header is kept as it was.
 class TReader {
 public:
-    std::vector<TRegistry::TKey> Keys;
+    TRegistry::TFile File;
     // The first non-blank line is neither header of a registry file.
     bool NoHeader = false;
     bool Blank = true;
@@ -254,75 +255,102 @@ public:
         if (Blank && !line.empty()) {
             Blank = false;
             NoHeader = !SameName(line, "REGEDIT4") && !StartsWith(line, "Windows Registry Editor");
+            // Format writes a header of its own.
+            if (!NoHeader)
+                return;
         }
         // A key header or a value line is never part of the data before it: the value that broke
         // off there ends, and the header keeps the values below it in their key.
-        if (FContinued && !line.empty() && (line[0] == '[' || line[0] == '"' || line[0] == '@')) {
-            FContinued = false;
-            Logical(FPending);
-        }
+        if (FContinued && !line.empty() && (line[0] == '[' || line[0] == '"' || line[0] == '@'))
+            EndContinued(true);
         if (FContinued) {
             bool more = !line.empty() && line.back() == '\\';
             FPending += more ? Trim(line.substr(0, line.size() - 1)) : line;
-            if (more)
-                return;
-            FContinued = false;
-            Logical(FPending);
+            if (!line.empty())
+                FRaw.push_back(raw);
+            if (!more)
+                EndContinued(line.empty());
         } else if (ContinuesOnNextLine(line)) {
             FPending.assign(line.substr(0, line.size() - 1));
+            FRaw.assign(1, raw);
             FContinued = true;
         } else {
-            Logical(line);
+            FRaw.assign(1, raw);
+            Logical(line, false);
         }
     }
     // The end of the text: a value still going on ends here.
     void End()
     {
         if (FContinued)
-            Logical(FPending);
-        FContinued = false;
+            EndContinued(true);
     }
 
 private:
-    // A line with its continuations joined.
-    void Logical(std::string_view raw)
+    // Open: it ended while its last line still went on to the next.
+    void EndContinued(bool open)
+    {
+        FContinued = false;
+        Logical(FPending, open);
+    }
+
+    // A line with its continuations joined; FRaw holds them as the file has them.
+    void Logical(std::string_view raw, bool open)
     {
         std::string_view line = Trim(raw);
-        if (line.empty() || line[0] == ';')
+        if (line.empty())
             return;
-        if (line[0] == '[') {
-            Header(line);
-            return;
-        }
-        if (FCurrent == npos)
+        if (line[0] == '[' && Header(line))
             return;
         TRegistry::TValue value;
-        if (!ReadValue(line, value))
+        if (FCurrent == npos || line[0] == ';' || !ReadValue(line, value)) {
+            Keep(open);
             return;
-        auto [at, added] = FNames[FCurrent].try_emplace(Folded(value.Name), Keys[FCurrent].Values.size());
-        auto& values = Keys[FCurrent].Values;
+        }
+        auto [at, added] = FNames[FCurrent].try_emplace(Folded(value.Name), Key().Values.size());
+        auto& values = Key().Values;
         if (added)
             values.push_back(std::move(value));
         else
             values[at->second] = std::move(value);
     }
 
-    void Header(std::string_view line)
+    // Written back as it was: but for an open line, which would take in the line after it.
+    void Keep(bool open)
+    {
+        if (open || FRaw.empty())
+            return;
+        TRegistry::TLine kept;
+        for (std::string_view raw : FRaw) {
+            if (!kept.Text.empty())
+                kept.Text += '\n';
+            kept.Text += raw;
+        }
+        if (FCurrent == npos) {
+            File.Lead.push_back(std::move(kept));
+        } else {
+            kept.Before = Key().Values.size();
+            Key().Lines.push_back(std::move(kept));
+        }
+    }
+
+    // False for a line that only begins like a header.
+    bool Header(std::string_view line)
     {
         std::string_view path;
-        // Any other line that begins with '[' leaves the key as it was, and stays in it.
-        if (!HeaderPath(line, path)) {
-            if (FCurrent != npos)
-                Keys[FCurrent].Values.push_back({{}, TRegistry::TValue::Line, std::string(line)});
-            return;
-        }
-        auto [at, added] = FKeyIndex.try_emplace(Folded(path), Keys.size());
+        std::string_view comment;
+        if (!HeaderPath(line, path, comment))
+            return false;
+        auto [at, added] = FKeyIndex.try_emplace(Folded(path), File.Keys.size());
         if (added) {
-            Keys.push_back({std::string(path), {}});
+            File.Keys.push_back({std::string(path), std::string(comment), {}, {}});
             FNames.emplace_back();
         }
         FCurrent = at->second;
+        return true;
     }
+
+    TRegistry::TKey& Key() { return File.Keys[FCurrent]; }
 
     static bool ReadValue(std::string_view line, TRegistry::TValue& value)
     {
@@ -355,13 +383,14 @@ private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     std::size_t FCurrent = npos;
     std::unordered_map<std::string, std::size_t> FKeyIndex;
-    std::vector<std::unordered_map<std::string, std::size_t>> FNames;  // one for each of Keys
+    std::vector<std::unordered_map<std::string, std::size_t>> FNames;  // one for each key
     std::string FPending;
+    std::vector<std::string_view> FRaw;  // the physical lines of the line being read
     bool FContinued = false;
 };
 
 struct TRead {
-    std::vector<TRegistry::TKey> Keys;
+    TRegistry::TFile File;
     bool Unreadable = false;
 };
 
@@ -372,8 +401,8 @@ TRead ReadText(std::string_view text)
     reader.End();
     // A text that holds something but not settings: the first non-blank line is not the
     // REGEDIT4 or "Windows Registry Editor" header, or it holds no key.
-    bool unreadable = !reader.Blank && (reader.NoHeader || reader.Keys.empty());
-    return {std::move(reader.Keys), unreadable};
+    bool unreadable = !reader.Blank && (reader.NoHeader || reader.File.Keys.empty());
+    return {std::move(reader.File), unreadable};
 }
 
 bool MakeDirs(const std::string& dir)
@@ -408,106 +437,34 @@ bool SaveFile(const std::string& file, const std::string& text)
     }
 }
 
-struct TFileText {
-    std::string Text;
-    int Error = 0;  // errno of a file that exists but cannot be read
-};
-
-// No file (a dangling link too) reads as an empty text; any other failure is the file's error.
-TFileText ReadFileText(const std::string& file)
+void AppendLine(std::string& out, const TRegistry::TLine& line)
 {
-    TFileText result;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            result.Error = errno;
-        return result;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        result.Text.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            result.Error = errno;
-            result.Text.clear();
-            break;
-        }
-        if (n == 0)
-            break;
-        result.Text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return result;
-}
-
-// A rename needs no right to read the file; a link's target goes aside, the link stays.
-bool SetAside(const std::string& file, const std::string& bad)
-{
-    std::string target;
-    return FileReplace::LinkTarget(file, target) == 0 && ::rename(target.c_str(), bad.c_str()) == 0;
-}
-
-// The last text read or saved with its keys, for the whole process: the program opens its key
-// at start and again at closing, and the same bytes need not be read twice. Only the bytes tell
-// whether the file changed: its times are too coarse to.
-struct TSnapshot {
-    bool Valid = false;
-    std::string Text;
-    std::vector<TRegistry::TKey> Keys;
-    bool Unreadable = false;
-};
-
-TSnapshot snapshot;
-
-const TSnapshot& Remembered(std::string&& text)
-{
-    if (!snapshot.Valid || snapshot.Text != text) {
-        TRead read = ReadText(text);
-        snapshot = {true, std::move(text), std::move(read.Keys), read.Unreadable};
-    }
-    return snapshot;
-}
-
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
-
-// Whether Format gives a text that reads back as these keys. What Parse gave always does, and so
-// does what the writes add, but for names that no Parse could give: a key whose header would not
-// read as one, a name or text that breaks its line.
-bool ReadsBackTheSame(const std::vector<TRegistry::TKey>& keys)
-{
-    for (const auto& key : keys) {
-        const std::string header = "[" + key.Path + "]";
-        std::string_view path;
-        if (HasLineBreak(key.Path) || !HeaderPath(header, path) || path != key.Path)
-            return false;
-        for (const auto& v : key.Values)
-            if (HasLineBreak(v.Name) || HasLineBreak(v.Data))
-                return false;
-    }
-    return true;
+    out += line.Text;
+    out += '\n';
 }
 
 }  // namespace
 
 namespace Registry {
 
-std::string Format(const std::vector<TRegistry::TKey>& Keys)
+std::string Format(const TRegistry::TFile& File)
 {
     std::string out = "REGEDIT4\n\n";
-    for (const auto& key : Keys) {
+    for (const auto& line : File.Lead)
+        AppendLine(out, line);
+    if (!File.Lead.empty())
+        out += '\n';
+    for (const auto& key : File.Keys) {
         out += '[';
         out += key.Path;
-        out += "]\n";
-        for (const auto& v : key.Values) {
-            if (v.Kind == TRegistry::TValue::Line) {
-                out += v.Data;
-                out += '\n';
-                continue;
-            }
+        out += ']';
+        out += key.Comment;
+        out += '\n';
+        auto line = key.Lines.begin();
+        for (std::size_t i = 0; i < key.Values.size(); ++i) {
+            for (; line != key.Lines.end() && line->Before <= i; ++line)
+                AppendLine(out, *line);
+            const auto& v = key.Values[i];
             if (v.Name.empty())
                 out += '@';
             else
@@ -519,12 +476,14 @@ std::string Format(const std::vector<TRegistry::TKey>& Keys)
                 out += v.Data;
             out += '\n';
         }
+        for (; line != key.Lines.end(); ++line)
+            AppendLine(out, *line);
         out += '\n';
     }
     return out;
 }
 
-std::vector<TRegistry::TKey> Parse(const std::string& Text) { return ReadText(Text).Keys; }
+TRegistry::TFile Parse(const std::string& Text) { return ReadText(Text).File; }
 
 bool Unreadable(const std::string& Text) { return ReadText(Text).Unreadable; }
 
@@ -558,13 +517,6 @@ std::string TRegistry::FileName()
     return base + "/Marovell/user.reg";
 }
 
-std::string TRegistry::BadFileName()
-{
-    std::string file = FileName();
-    std::string target;
-    return (FileReplace::LinkTarget(file, target) == 0 ? target : file) + ".bad";
-}
-
 void TRegistry::SetBeforeReplaceHook(std::function<void()> Hook) { beforeReplace = std::move(Hook); }
 
 std::string TRegistry::FullPath(const std::string& Path) const
@@ -585,25 +537,41 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
     EndHolding();
     std::string path = FullPath(Key);
     std::string full = std::string(RootName(FRootKey)) + (path.empty() ? "" : "\\" + path);
-    TFileText file = ReadFileText(FileName());
     FOpen = false;
     FCurrentPath.clear();
+    FLead.clear();
     FKeys.clear();
-    FFileError = file.Error;
-    FFileUnreadable = false;
-    // Kept before anything is saved over it; without that nothing may replace it. Without leave
-    // to create the key nothing would, and a file that cannot be read stays where it is.
-    if (FFileError != 0) {
-        if (!CanCreate || !SetAside(FileName(), BadFileName()))
+    FFileState = TFileState::Read;
+    FKeptAs.clear();
+
+    const std::string file = FileName();
+    FileReplace::TTarget target;
+    std::string text;
+    FFileError = FileReplace::ReadRegular(file, target, text);
+    FFileTarget = target.Path.empty() ? file : target.Path;
+    // Set aside first where it is the user's own and unreadable for good: nothing may replace it
+    // before. A copy or a rename goes beside the link's target, under a name no file has yet.
+    const std::string aside = FFileTarget + ".bad";
+    if (FFileError == EACCES && target.Kind == FileReplace::TKind::Regular) {
+        FFileState = TFileState::NoRightToRead;
+        if (!CanCreate || FileReplace::MoveAside(target, aside, FKeptAs) != 0)
             return false;
+    } else if (FFileError != 0) {
+        // Passing, most likely (too many open files, no memory, an I/O error): left as it is.
+        FFileState = TFileState::ReadFailed;
+        return false;
+    } else if (target.Kind == FileReplace::TKind::Other) {
+        FFileState = TFileState::NotRegular;
+        return false;
     } else {
-        const TSnapshot& read = Remembered(std::move(file.Text));
-        FFileUnreadable = read.Unreadable;
-        if (FFileUnreadable) {
-            if (!SaveFile(BadFileName(), read.Text))
+        TRead read = ReadText(text);
+        if (read.Unreadable) {
+            FFileState = TFileState::NotSettings;
+            if (!CanCreate || FileReplace::CopyAside(text, aside, 0600, FKeptAs) != 0)
                 return false;
         } else {
-            FKeys = read.Keys;
+            FLead = std::move(read.File.Lead);
+            FKeys = std::move(read.File.Keys);
         }
     }
     for (const auto& k : FKeys)
@@ -614,7 +582,7 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
         }
     if (!CanCreate)
         return false;
-    FKeys.push_back({full, {}});
+    FKeys.push_back({full, {}, {}, {}});
     if (!Save()) {
         FKeys.pop_back();
         return false;
@@ -629,6 +597,7 @@ void TRegistry::CloseKey()
     EndHolding();
     FOpen = false;
     FCurrentPath.clear();
+    FLead.clear();
     FKeys.clear();
 }
 
@@ -654,7 +623,7 @@ const TRegistry::TValue* TRegistry::Find(const std::string& Name) const
     if (!key)
         return nullptr;
     for (const auto& v : key->Values)
-        if (v.Kind != TValue::Line && SameName(v.Name, Name))
+        if (SameName(v.Name, Name))
             return &v;
     return nullptr;
 }
@@ -718,7 +687,7 @@ void TRegistry::Write(const std::string& Name, TValue::TKind Kind, const std::st
         before = key->Values;
     bool found = false;
     for (auto& v : key->Values)
-        if (v.Kind != TValue::Line && SameName(v.Name, Name)) {
+        if (SameName(v.Name, Name)) {
             v.Kind = Kind;
             v.Data = Data;
             found = true;
@@ -738,12 +707,11 @@ void TRegistry::Write(const std::string& Name, TValue::TKind Kind, const std::st
 
 bool TRegistry::Save()
 {
-    std::string text = Registry::Format(FKeys);
-    if (!SaveFile(FileName(), text))
-        return false;
-    if (ReadsBackTheSame(FKeys))
-        snapshot = {true, std::move(text), FKeys, FKeys.empty()};
-    return true;
+    TFile file{std::move(FLead), std::move(FKeys)};
+    bool saved = SaveFile(FileName(), Registry::Format(file));
+    FLead = std::move(file.Lead);
+    FKeys = std::move(file.Keys);
+    return saved;
 }
 
 void TRegistry::HoldWrites()

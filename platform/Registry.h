@@ -4,6 +4,7 @@
 // Every write saves the whole file at once (or, while writes are held, the flush does): the file
 // is replaced as a whole, so a crash never leaves a half-written file behind. A symbolic link in
 // its place is written through and stays.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,18 +30,30 @@ public:
     void SetRootKey(TRootKey Key);
     TRootKey RootKey() const { return FRootKey; }
 
+    // What OpenKey found where the file's name leads (the end of its link, for a link).
+    enum class TFileState {
+        Read,           // a file of settings, an empty one or none
+        NotSettings,    // a regular file of something else: copied aside (KeptAs), then empty
+        NoRightToRead,  // a regular file its user may not read: renamed aside (KeptAs), then none
+        NotRegular,     // a folder, a device, a FIFO or a socket: left alone, never opened
+        ReadFailed,     // a regular file that failed to open or read otherwise (FileError): left alone
+    };
+
     // A path with a leading backslash starts at the root, any other below the open key.
-    // False when the key neither exists nor could be created (and saved). A file whose text is
-    // not settings counts as empty and is first copied to BadFileName(); a file that exists but
-    // cannot be read counts as empty and, when the key may be created, is first renamed to
-    // BadFileName(). When that copy or rename fails the key is not opened, so nothing replaces
-    // the file.
+    // False when the key neither exists nor could be created (and saved). Only a regular file is
+    // read, and only one set aside first is ever replaced: where the file could not be set aside,
+    // is no regular file or failed to read for any reason but the right to read it, the key is
+    // not opened and nothing replaces what stands there. Without leave to create the key nothing
+    // is set aside.
     bool OpenKey(const std::string& Key, bool CanCreate);
-    // The file read by the last OpenKey could not be read as settings (Registry::Unreadable).
-    bool FileUnreadable() const { return FFileUnreadable; }
-    // Why the last OpenKey could not read the file (an errno value); 0 when it was read or
-    // there was none.
+    TFileState FileState() const { return FFileState; }
+    // Why the file could not be read (an errno value) when it could not; 0 otherwise.
     int FileError() const { return FFileError; }
+    // Where the file's name leads: the name itself, or the end of its chain of links.
+    const std::string& FileTarget() const { return FFileTarget; }
+    // Where the file was set aside by the last OpenKey: beside it, or beside its link's target,
+    // under a name that no file had; empty when it was not.
+    const std::string& KeptAs() const { return FKeptAs; }
     void CloseKey();
     // Writes from here on change only the values in memory; Flush saves them all in one
     // replacement of the file. OpenKey and CloseKey end the holding and drop what was held.
@@ -62,9 +75,6 @@ public:
 
     // The backing file of the current user's settings.
     static std::string FileName();
-    // Where the last file that could not be read, or not as settings, is kept: beside the file
-    // itself, or beside its target when it is a symbolic link.
-    static std::string BadFileName();
 
     // Runs after the temporary file is written and before it replaces the old one; lets a test
     // simulate a crash or a failure at the worst moment. nullptr removes it.
@@ -72,14 +82,24 @@ public:
 
     struct TValue {
         std::string Name;
-        // Line: a line of the key that begins with '[' but is no key header (a note, a deletion
-        // header); kept where it stands and written back as it was, never a value by any name.
-        enum TKind { String, DWord, Other, Line } Kind = Other;
-        std::string Data;  // String: the text; DWord and Other: the stored text after '='; Line: the line
+        enum TKind { String, DWord, Other } Kind = Other;
+        std::string Data;  // String: the text; DWord and Other: the stored text after '='
+    };
+    // A line of the file that is no value and no key header (a comment, a note, a line that
+    // cannot be read), written back as it was, where it was.
+    struct TLine {
+        std::size_t Before = 0;  // the number of its key's values above it
+        std::string Text;        // lines that went on one another joined by LF
     };
     struct TKey {
-        std::string Path;  // full name, e.g. "HKEY_CURRENT_USER\SOFTWARE\Marovell"
+        std::string Path;     // full name, e.g. "HKEY_CURRENT_USER\SOFTWARE\Marovell"
+        std::string Comment;  // what follows the header's ']' in the file: a ';' comment
         std::vector<TValue> Values;
+        std::vector<TLine> Lines;
+    };
+    struct TFile {
+        std::vector<TLine> Lead;  // the lines between the file's header and its first key
+        std::vector<TKey> Keys;
     };
 
 private:
@@ -95,8 +115,11 @@ private:
     TRootKey FRootKey = TRootKey::HKEY_CURRENT_USER;
     std::string FCurrentPath;
     bool FOpen = false;
-    bool FFileUnreadable = false;
+    TFileState FFileState = TFileState::Read;
     int FFileError = 0;
+    std::string FFileTarget;
+    std::string FKeptAs;
+    std::vector<TLine> FLead;
     std::vector<TKey> FKeys;
     bool FHolding = false;
     std::vector<TKey> FKeysBeforeHold;
@@ -105,12 +128,13 @@ private:
 
 namespace Registry {
 
-// The REGEDIT4 text of a set of keys, and back. Parsing never fails: lines that cannot be read
-// are dropped, but for those of a key that begin with '[' (kept as TValue::Line). Whatever Parse
+// The REGEDIT4 text of a file's keys, and back. Parsing never fails: every line that is no
+// value and no key header is kept as a TLine, but for blank lines and one that breaks off while
+// it goes on to the next (written back, it would take in the line after it). Whatever Parse
 // returns, Format writes so that Parse reads it back the same. Both take time in proportion to
 // the text: a file of many values must not delay the start.
-std::string Format(const std::vector<TRegistry::TKey>& Keys);
-std::vector<TRegistry::TKey> Parse(const std::string& Text);
+std::string Format(const TRegistry::TFile& File);
+TRegistry::TFile Parse(const std::string& Text);
 // A text that holds something but not settings: after an optional byte-order mark its first
 // non-blank line is not the REGEDIT4 or "Windows Registry Editor" header, or it holds no key.
 // An empty or blank text is no file at all, not an unreadable one.

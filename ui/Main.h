@@ -343,6 +343,8 @@ public:
     bool FAutoConnect = false;
     bool FShowWaitBox = false;
     bool FRecording = false;
+    // The settings file found at the start could not be read and was left as it was.
+    bool FSettingsFileKept = false;
 
     // ---- The idle-regulator test's state
     // The pending action when the test began (never the test's own poll), the regulator's

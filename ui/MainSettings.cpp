@@ -12,7 +12,32 @@ namespace Main {
 namespace {
 
 const char* const settingsKey = "\\SOFTWARE\\Marovell";
-const char* const unreadableFile = "Невозможно прочитать файл настроек. Используются значения по умолчанию";
+const char* const defaultsUsed = "Используются значения по умолчанию";
+
+// What the start tells of a settings file it could not take its values from; empty for none.
+std::string FileProblem(const TRegistry& Reg)
+{
+    std::string file = TRegistry::FileName();
+    if (Reg.FileTarget() != file)
+        file += " (ссылка на " + Reg.FileTarget() + ")";
+    switch (Reg.FileState()) {
+    case TRegistry::TFileState::Read:
+        return {};
+    case TRegistry::TFileState::NotRegular:
+        return "Файл настроек " + file + " не является обычным файлом. " + defaultsUsed;
+    case TRegistry::TFileState::NotSettings:
+    case TRegistry::TFileState::NoRightToRead:
+    case TRegistry::TFileState::ReadFailed:
+        break;
+    }
+    std::string text = "Невозможно прочитать файл настроек " + file;
+    if (Reg.FileError() != 0)
+        text += std::string(": ") + std::strerror(Reg.FileError());
+    text += ". ";
+    if (!Reg.KeptAs().empty())
+        text += "Он сохранён как " + Reg.KeptAs() + ". ";
+    return text + defaultsUsed;
+}
 
 }  // namespace
 
@@ -33,12 +58,10 @@ void TMainForm::LoadSettings()
     TRegistry reg;
     reg.SetRootKey(TRootKey::HKEY_CURRENT_USER);
     reg.OpenKey(settingsKey, true);
-    std::string failures;
-    if (reg.FileError() != 0)
-        failures = "Невозможно прочитать файл настроек " + TRegistry::FileName() + ": " + std::strerror(reg.FileError())
-                   + ". Используются значения по умолчанию";
-    else if (reg.FileUnreadable())
-        failures = unreadableFile;
+    std::string failures = FileProblem(reg);
+    // What stands there was neither read nor set aside: the close must not save over it.
+    FSettingsFileKept = reg.FileState() == TRegistry::TFileState::NotRegular
+                        || reg.FileState() == TRegistry::TFileState::ReadFailed;
     // Each value on its own: one that cannot be read must not cost the others theirs, which the
     // close would then write over the user's own.
     auto read = [&](const char* name, const std::function<void()>& apply) {
@@ -77,6 +100,9 @@ void TMainForm::LoadSettings()
 
 void TMainForm::SaveSettings()
 {
+    // Told as any failed save: its first value.
+    if (FSettingsFileKept)
+        throw ERegistryException("Failed to set data for 'WindowState'");
     TRegistry reg;
     reg.SetRootKey(TRootKey::HKEY_CURRENT_USER);
     reg.OpenKey(settingsKey, true);

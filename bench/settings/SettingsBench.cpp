@@ -103,7 +103,7 @@ void Save(TRegistry& reg)
     reg.Flush();
 }
 
-// The file changes before each round, so every open reads and parses it afresh.
+// The file changes before each round.
 void BM_OpenHoldFlush(benchmark::State& state)
 {
     Folder();
@@ -122,7 +122,7 @@ void BM_OpenHoldFlush(benchmark::State& state)
 }
 BENCHMARK(BM_OpenHoldFlush)->Apply(Values);
 
-// The program's second open of a run: the file is as the last read or save left it.
+// The program's second open of a run: the file is as its last save left it.
 void BM_OpenUnchanged(benchmark::State& state)
 {
     Folder();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -242,6 +243,84 @@ TEST_F(FileReplaceTest, ReplacesThroughALinkWhichStays)
     EXPECT_EQ(looped.Error(), ELOOP);
     EXPECT_EQ(looped.Commit(), ELOOP);
     EXPECT_TRUE(fs::is_symlink(file));
+}
+
+// Nothing but a regular file is replaced, also through a link and also when the file is swapped
+// for something else while the new one is written: the old entry stays as it was.
+TEST_F(FileReplaceTest, ReplacesOnlyARegularFile)
+{
+    const std::string pipe = (folder / "pipe").string();
+    struct Case {
+        const char* label;
+        std::function<void()> make;
+        std::function<void()> beforeReplace;
+        int error;
+    } cases[] = {
+        {"a folder", [&] { fs::create_directories(file + "/inside"); }, {}, EISDIR},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, {}, EACCES},
+        {"a link to a folder",
+         [&] {
+             fs::create_directories(folder / "real");
+             fs::create_symlink("real", file);
+         },
+         {}, EISDIR},
+        {"a link to a FIFO",
+         [&] {
+             ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+             fs::create_symlink("pipe", file);
+         },
+         {}, EACCES},
+        {"a FIFO by the time of the rename", [&] { WriteOld(0600); },
+         [&] {
+             fs::remove(file);
+             ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         },
+         EACCES},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        c.make();
+        EXPECT_EQ(FileReplace::ReplaceFile(file, "new", 0600, c.beforeReplace), c.error) << c.label;
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0) << c.label;
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << c.label;
+        // No temporary file is left behind.
+        for (const auto& name : Entries())
+            EXPECT_EQ(name.find(".zorvat-"), std::string::npos) << c.label;
+    }
+}
+
+// What is set aside takes the first name that no entry has, a dangling link's included.
+TEST_F(FileReplaceTest, SetsAsideUnderAFreeName)
+{
+    WriteOld(0640);
+    const std::string base = file + ".bad";
+    std::ofstream(base) << "first";
+    fs::create_symlink("gone", base + ".1");
+    FileReplace::TTarget target;
+    ASSERT_EQ(FileReplace::FindTarget(file, target), 0);
+    EXPECT_EQ(target.Kind, FileReplace::TKind::Regular);
+    std::string kept;
+    ASSERT_EQ(FileReplace::MoveAside(target, base, kept), 0);
+    EXPECT_EQ(kept, base + ".2");
+    EXPECT_EQ(Read(kept), "old content");
+    EXPECT_EQ(ModeOf(kept), 0640u);
+    ASSERT_EQ(FileReplace::CopyAside("copy", base, 0600, kept), 0);
+    EXPECT_EQ(kept, base + ".3");
+    EXPECT_EQ(Read(kept), "copy");
+    EXPECT_EQ(ModeOf(kept), 0600u);
+    EXPECT_EQ(Read(base), "first");
+    EXPECT_TRUE(fs::is_symlink(base + ".1"));
+    // A file that is no longer the one looked at stays.
+    WriteOld(0640);
+    ASSERT_EQ(FileReplace::FindTarget(file, target), 0);
+    fs::remove(file);
+    fs::create_directory(file);
+    EXPECT_EQ(FileReplace::MoveAside(target, base, kept), EISDIR);
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"data.txt", "data.txt.bad", "data.txt.bad.1", "data.txt.bad.2",
+                                                   "data.txt.bad.3"}));
 }
 
 }  // namespace

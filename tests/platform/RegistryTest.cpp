@@ -2,17 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include "platform/FileReplace.h"
+#include "tests/support/OpenFaults.h"
+#include "tests/support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string ReadFileAt(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string ErrorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const ERegistryException& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+ssize_t DiskFull(int, const void*, std::size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -28,30 +60,16 @@ protected:
     void TearDown() override
     {
         TRegistry::SetBeforeReplaceHook(nullptr);
+        FileReplace::SetOpenFunction(nullptr);
+        FileReplace::SetWriteFunction(nullptr);
         fs::remove_all(root);
     }
 
     std::string ReadFile() const { return ReadFileAt(file); }
-    static std::string ReadFileAt(const std::string& name)
-    {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     void WriteFile(const std::string& text) const
     {
         fs::create_directories(fs::path(file).parent_path());
         std::ofstream(file, std::ios::binary) << text;
-    }
-    std::string ErrorOf(const std::function<void()>& f) const
-    {
-        try {
-            f();
-        } catch (const ERegistryException& e) {
-            return e.what();
-        }
-        return "(no error)";
     }
     int FilesInConfigDir() const
     {
@@ -243,7 +261,7 @@ TEST(RegistryText, ReadsTheSameAfterSaveAndReload)
         {"key header with trailing blanks", "REGEDIT4\n\n" + key + " \t \n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n",
          ours},
         {"comment ending in a backslash", "REGEDIT4\n\n" + key + "\n; hex=\\\n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n",
-         ours},
+         "REGEDIT4\n\n" + key + "\n; hex=\\\n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n\n"},
         // Saved as read, the doubled backslash would join the next line: such data is dropped.
         {"doubled backslash before a blank line",
          "REGEDIT4\n\n" + key + "\n\"Odd\"=hex:01,\\\\\n\n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n", ours},
@@ -253,16 +271,23 @@ TEST(RegistryText, ReadsTheSameAfterSaveAndReload)
          "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n\"Cut\"=hex:01,\n\n" + ours.substr(10)},
         {"dword over two lines", "REGEDIT4\n\n" + key + "\n\"ECUType\"=dword:0000\\ \n  0002\n\"PortName\"=\"pts/3\"\n",
          "REGEDIT4\n\n" + key + "\n\"ECUType\"=dword:00000002\n\"PortName\"=\"pts/3\"\n\n"},
-        {"header with a comment", "REGEDIT4\n\n" + key + " ; my settings [x]\n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n",
-         ours},
+        {"header with a comment", "REGEDIT4\n\n" + key + " ; my settings [x] \n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n",
+         "REGEDIT4\n\n" + key + " ; my settings [x]\n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n\n"},
         // The values after a line that only begins like a header stay in their key, and so does it.
         {"stray lines in a key",
          "REGEDIT4\n\n" + key + "\n\"Layout\"=hex:01,\\\n[note: my car \\\n[-HKEY_CURRENT_USER\\SOFTWARE\\Other]\n[]\n"
              "[HKEY_CURRENT_USER\\SOFTWARE\\Other\n  [x] y ; z  \n\"PortName\"=\"pts/3\"\n",
          "REGEDIT4\n\n" + key + "\n\"Layout\"=hex:01,\n[note: my car \\\n[-HKEY_CURRENT_USER\\SOFTWARE\\Other]\n[]\n"
-             "[HKEY_CURRENT_USER\\SOFTWARE\\Other\n[x] y ; z\n\"PortName\"=\"pts/3\"\n\n"},
-        {"stray line before any key",
-         "REGEDIT4\n[note\n\"Lost\"=dword:00000001\n" + key + "\n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n", ours},
+             "[HKEY_CURRENT_USER\\SOFTWARE\\Other\n  [x] y ; z  \n\"PortName\"=\"pts/3\"\n\n"},
+        // Comments, notes and lines that cannot be read stay where they were, as they were.
+        {"lines that are no values",
+         "REGEDIT4\n\n" + key + "\n  ; COM3: the blue adapter\n\"Layout\"=hex:01,02,03\n\"Half\"=\"open\n\"Gone\"=-\n\n"
+             "\"PortName\"=\"pts/3\"\n;end\n",
+         "REGEDIT4\n\n" + key + "\n  ; COM3: the blue adapter\n\"Layout\"=hex:01,02,03\n\"Half\"=\"open\n\"Gone\"=-\n"
+             "\"PortName\"=\"pts/3\"\n;end\n\n"},
+        {"lines before any key",
+         "REGEDIT4\n; by hand\n[note\n\"Outside\"=hex:01,\\\n  02\n" + key + "\n\"Layout\"=hex:01,02,03\n\"PortName\"=\"pts/3\"\n",
+         "REGEDIT4\n\n; by hand\n[note\n\"Outside\"=hex:01,\\\n  02\n\n" + ours.substr(10)},
         {"unknown values and keys, a wrong type",
          "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n@=\"default\"\n\"Blob\"=hex(2):41,00\n\n" + key
              + "\n\"WakeUpEchoLength\"=\"one\"\n\"Extra\"=dword:00000007\n\"PortName\"=\"pts/3\"\n",
@@ -301,142 +326,251 @@ TEST_F(RegistryTest, UnreadableFileIsKeptBesideIt)
         {"later header", "Windows Registry Editor Version 5.00\r\n\r\n" + key, false},
         {"blank lines first", "\n \nREGEDIT4\n" + key, false},
     };
-    std::string bad = file + ".bad";
-    EXPECT_EQ(TRegistry::BadFileName(), bad);
+    // Each copy under a name of its own: a later unreadable file costs no earlier one its copy.
+    std::vector<std::pair<std::string, std::string>> copies;
     for (const auto& c : cases) {
         WriteFile(c.text);
-        std::string before = fs::exists(bad) ? ReadFileAt(bad) : "(none)";
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Marovell", true)) << c.label;
-        EXPECT_EQ(reg.FileUnreadable(), c.unreadable) << c.label;
+        EXPECT_EQ(reg.FileState() == TRegistry::TFileState::NotSettings, c.unreadable) << c.label;
         EXPECT_EQ(reg.ValueExists("PortName"), !c.unreadable && !c.text.empty()) << c.label;
-        // One copy, byte for byte; a later unreadable file replaces it, a readable one leaves it.
-        EXPECT_EQ(fs::exists(bad) ? ReadFileAt(bad) : "(none)", c.unreadable ? c.text : before) << c.label;
+        if (c.unreadable)
+            copies.emplace_back(file + ".bad" + (copies.empty() ? "" : "." + std::to_string(copies.size())), c.text);
+        EXPECT_EQ(reg.KeptAs(), c.unreadable ? copies.back().first : "") << c.label;
+        for (const auto& [name, text] : copies)
+            EXPECT_EQ(ReadFileAt(name), text) << c.label << ": " << name;
+        EXPECT_EQ(FilesInConfigDir(), 1 + static_cast<int>(copies.size())) << c.label;
         EXPECT_FALSE(Registry::Unreadable(ReadFile())) << c.label;
     }
 
     // Without its copy the file must stay as it is.
     WriteFile(noise + "x");
-    TRegistry::SetBeforeReplaceHook([] { throw std::runtime_error("disk full"); });
+    FileReplace::SetWriteFunction(DiskFull);
     TRegistry reg;
     EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\Marovell", true));
+    FileReplace::SetWriteFunction(nullptr);
+    EXPECT_EQ(reg.KeptAs(), "");
     EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("WindowState", 0); }), "Failed to set data for 'WindowState'");
     EXPECT_EQ(ReadFile(), noise + "x");
+    EXPECT_EQ(FilesInConfigDir(), 1 + static_cast<int>(copies.size()));
 }
 
-// What stands as user.reg: what is read, what is kept aside (renamed, or copied byte for byte)
-// and where the save goes. A symbolic link stays and its target is replaced; a file made afresh
-// is the user's alone.
+// What stands as user.reg, and what the store makes of it: what it reads, what it sets aside
+// and where, and where a save goes. Nothing but a regular file is ever opened, moved or replaced;
+// a link stays and its target is read and replaced; a file made afresh is the user's alone; the
+// lines that are no values are written back where they were.
+struct TPlaceCase {
+    const char* label;
+    // Makes what stands there, in the settings folder Dir; false when it cannot be made here.
+    std::function<bool(const std::string& Dir)> make;
+    bool unprivileged;  // rights to read count: run as a user without privileges
+    TRegistry::TFileState state;
+    int error;
+    bool opens;
+    std::string portName;  // as read; "" for none
+    std::string keptAs;    // from the folder; "" when nothing is set aside
+    std::string savedTo;   // from the folder; "" when every save fails and all stays as it was
+    unsigned mode = 0600;
+    std::string saved = "";  // the text saved, when not the key with the one value written
+};
+
+// What a folder holds, to tell that nothing in it changed: names, kinds, inodes, sizes and texts.
+std::string Scene(const std::string& Folder)
+{
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(Folder)) {
+        struct stat st {};
+        ::lstat(entry.path().c_str(), &st);
+        std::string text;
+        if (S_ISREG(st.st_mode) && (st.st_mode & 0400))
+            text = ReadFileAt(entry.path());
+        entries.push_back(entry.path().string() + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_ino)
+                          + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_rdev) + " " + text);
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string out;
+    for (const auto& e : entries)
+        out += e + "\n";
+    return out;
+}
+
+void RunPlaceCase(const TPlaceCase& c, const std::string& base)
+{
+    fs::remove_all(base + "/config");
+    const std::string dir = base + "/config/Marovell";
+    const std::string file = dir + "/user.reg";
+    fs::create_directories(dir);
+    fs::create_directories(base + "/config/Elsewhere");
+    setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
+    if (!c.make(dir))
+        return;
+    const bool wasLink = fs::is_symlink(file);
+    const std::string before = Scene(base + "/config");
+    struct stat target {};
+    ::stat(file.c_str(), &target);
+
+    OpenFaults::calls = 0;
+    TRegistry reg;
+    EXPECT_EQ(reg.OpenKey("\\SOFTWARE\\Marovell", true), c.opens) << c.label;
+    FileReplace::SetOpenFunction(nullptr);
+    EXPECT_EQ(reg.FileState(), c.state) << c.label;
+    EXPECT_EQ(reg.FileError(), c.error) << c.label;
+    EXPECT_EQ(reg.ValueExists("PortName") ? reg.ReadString("PortName") : "", c.portName) << c.label;
+    EXPECT_EQ(reg.KeptAs(), c.keptAs.empty() ? "" : dir + "/" + c.keptAs) << c.label;
+    if (!c.keptAs.empty()) {
+        struct stat kept {};
+        ASSERT_EQ(::lstat((dir + "/" + c.keptAs).c_str(), &kept), 0) << c.label;
+        EXPECT_TRUE(S_ISREG(kept.st_mode)) << c.label;
+        // A rename keeps the very file, a copy its bytes.
+        if (c.state == TRegistry::TFileState::NoRightToRead) {
+            EXPECT_EQ(kept.st_ino, target.st_ino) << c.label;
+        }
+    }
+
+    if (c.savedTo.empty()) {
+        EXPECT_EQ(ErrorOf([&] { reg.WriteString("PortName", "COM5"); }), "Failed to set data for 'PortName'")
+            << c.label;
+        EXPECT_EQ(Scene(base + "/config"), before) << c.label;
+    } else {
+        reg.WriteString("PortName", "COM5");
+        const std::string saved = dir + "/" + c.savedTo;
+        EXPECT_EQ(ReadFileAt(saved),
+                  c.saved.empty() ? "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n\"PortName\"=\"COM5\"\n\n" : c.saved)
+            << c.label;
+        struct stat st {};
+        ASSERT_EQ(::lstat(saved.c_str(), &st), 0) << c.label;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.label;
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.label;
+    }
+    EXPECT_EQ(fs::is_symlink(file), wasLink) << c.label;
+}
+
 TEST_F(RegistryTest, WhatStandsInPlaceOfTheFile)
 {
-    const std::string dir = root + "/config/Marovell";
-    const std::string settings = "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n\"PortName\"=\"pts/3\"\n";
+    using S = TRegistry::TFileState;
     const std::string head = "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n";
-    auto plain = [&](const std::string& name, const std::string& text, mode_t mode) {
-        std::ofstream(dir + "/" + name, std::ios::binary) << text;
-        ::chmod((dir + "/" + name).c_str(), mode);
+    const std::string settings = head + "\"PortName\"=\"pts/3\"\n";
+    auto plain = [](const std::string& path, const std::string& text, mode_t mode) {
+        std::ofstream(path, std::ios::binary) << text;
+        ::chmod(path.c_str(), mode);
+        return true;
     };
-    auto link = [&](const std::string& name, const std::string& to) { fs::create_symlink(to, dir + "/" + name); };
-    enum TAside { None, Renamed, Copied };
-    struct Case {
-        const char* label;
-        std::function<void()> make;
-        bool root;  // false: only permission bits stop the read, and they do not stop root
-        int error;
-        bool unreadable, opens;
-        std::string portName;  // "" when none is read
-        TAside aside;
-        std::string bad;      // where it is kept, from dir
-        std::string savedTo;  // from dir; "" when the save fails
-        unsigned mode;
-        std::string kept = "";  // the lines a save keeps before its own
-    } cases[] = {
-        {"a folder", [&] { fs::create_directories(dir + "/user.reg/inside"); }, true, EISDIR, false, true, "", Renamed,
-         "user.reg.bad", "user.reg", 0600},
-        {"no right to read", [&] { plain("user.reg", settings, 0); }, false, EACCES, false, true, "", Renamed,
-         "user.reg.bad", "user.reg", 0600},
-        {"write only", [&] { plain("user.reg", settings, 0200); }, false, EACCES, false, true, "", Renamed,
-         "user.reg.bad", "user.reg", 0600},
-        {"link through a link to a file",
-         [&] {
-             plain("../Elsewhere/mine.reg", settings, 0640);
-             link("hop", "../Elsewhere/mine.reg");
-             link("user.reg", "hop");
+    auto link = [](const std::string& path, const std::string& to) {
+        fs::create_symlink(to, path);
+        return true;
+    };
+    auto device = [](const std::string& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; };
+    auto socketAt = [](const std::string& path) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (fd < 0 || path.size() >= sizeof address.sun_path)
+            return false;
+        path.copy(address.sun_path, path.size());
+        bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return bound;
+    };
+    const TPlaceCase cases[] = {
+        // Not regular files: never read, moved or replaced; every save fails.
+        {"a folder", [](const std::string& d) { return fs::create_directories(d + "/user.reg/inside"); }, false,
+         S::NotRegular, 0, false, "", "", ""},
+        {"a link to a folder",
+         [&](const std::string& d) {
+             fs::create_directories(d + "/../Elsewhere/Documents/mine");
+             return link(d + "/user.reg", "../Elsewhere/Documents");
          },
-         true, 0, false, true, "pts/3", None, "", "../Elsewhere/mine.reg", 0640},
-        {"dangling link", [&] { link("user.reg", "../Elsewhere/new.reg"); }, true, 0, false, true, "", None, "",
-         "../Elsewhere/new.reg", 0600},
-        {"link to a folder",
-         [&] {
-             fs::create_directories(dir + "/../Elsewhere/taken");
-             link("user.reg", "../Elsewhere/taken");
+         false, S::NotRegular, 0, false, "", "", ""},
+        {"a FIFO", [](const std::string& d) { return ::mkfifo((d + "/user.reg").c_str(), 0600) == 0; }, false,
+         S::NotRegular, 0, false, "", "", ""},
+        {"a UNIX socket", [&](const std::string& d) { return socketAt(d + "/user.reg"); }, false, S::NotRegular, 0,
+         false, "", "", ""},
+        // Only where the test may make a device node of its own.
+        {"a link to a device node",
+         [&](const std::string& d) { return device(d + "/../Elsewhere/null") && link(d + "/user.reg", "../Elsewhere/null"); },
+         false, S::NotRegular, 0, false, "", "", ""},
+        // A passing failure to read a good file: left as it is, and no save replaces it.
+        {"an open that fails once",
+         [&](const std::string& d) {
+             FileReplace::SetOpenFunction(OpenFaults::TooManyOpenFilesOnce);
+             return plain(d + "/user.reg", settings, 0640);
          },
-         true, EISDIR, false, true, "", Renamed, "../Elsewhere/taken.bad", "../Elsewhere/taken", 0600},
-        {"link to a file of no settings",
-         [&] {
-             plain("../Elsewhere/mine.reg", "garbage", 0640);
-             link("user.reg", "../Elsewhere/mine.reg");
+         false, S::ReadFailed, EMFILE, false, "", "", ""},
+        {"a link to itself", [&](const std::string& d) { return link(d + "/user.reg", "user.reg"); }, false,
+         S::ReadFailed, ELOOP, false, "", "", ""},
+        // Set aside under a name no file has yet, then replaced by a fresh file.
+        {"no right to read", [&](const std::string& d) { return plain(d + "/user.reg", settings, 0); }, true,
+         S::NoRightToRead, EACCES, true, "", "user.reg.bad", "user.reg"},
+        {"write only", [&](const std::string& d) { return plain(d + "/user.reg", settings, 0200); }, true,
+         S::NoRightToRead, EACCES, true, "", "user.reg.bad", "user.reg"},
+        {"no right to read, with copies kept before",
+         [&](const std::string& d) {
+             return plain(d + "/user.reg.bad", "first", 0600) && link(d + "/user.reg.bad.1", "gone")
+                    && plain(d + "/user.reg", settings, 0);
          },
-         true, 0, true, true, "", Copied, "../Elsewhere/mine.reg.bad", "../Elsewhere/mine.reg", 0640},
-        {"link to itself", [&] { link("user.reg", "user.reg"); }, true, ELOOP, false, false, "", None, "", "", 0},
-        {"a note in brackets",
-         [&] {
-             plain("user.reg", head + "[note: my car\n\"PortName\"=\"pts/3\"\n", 0640);
+         true, S::NoRightToRead, EACCES, true, "", "user.reg.bad.2", "user.reg"},
+        {"no settings, with a copy kept before",
+         [&](const std::string& d) {
+             return plain(d + "/user.reg.bad", "first", 0600) && plain(d + "/user.reg", "garbage", 0640);
          },
-         true, 0, false, true, "pts/3", None, "", "user.reg", 0640, "[note: my car\n"},
+         false, S::NotSettings, 0, true, "", "user.reg.bad.1", "user.reg", 0640},
+        // A link is read and written through, and stays; what is set aside goes beside its target.
+        {"a link through a link to a file",
+         [&](const std::string& d) {
+             return plain(d + "/../Elsewhere/mine.reg", settings, 0640) && link(d + "/hop", "../Elsewhere/mine.reg")
+                    && link(d + "/user.reg", "hop");
+         },
+         false, S::Read, 0, true, "pts/3", "", "../Elsewhere/mine.reg", 0640},
+        {"a dangling link", [&](const std::string& d) { return link(d + "/user.reg", "../Elsewhere/new.reg"); }, false,
+         S::Read, 0, true, "", "", "../Elsewhere/new.reg"},
+        {"a link to a file of no settings",
+         [&](const std::string& d) {
+             return plain(d + "/../Elsewhere/mine.reg", "garbage", 0640) && link(d + "/user.reg", "../Elsewhere/mine.reg");
+         },
+         false, S::NotSettings, 0, true, "", "../Elsewhere/mine.reg.bad", "../Elsewhere/mine.reg", 0640},
+        {"a link to a file its user may not read",
+         [&](const std::string& d) {
+             return plain(d + "/../Elsewhere/mine.reg", settings, 0) && link(d + "/user.reg", "../Elsewhere/mine.reg");
+         },
+         true, S::NoRightToRead, EACCES, true, "", "../Elsewhere/mine.reg.bad", "../Elsewhere/mine.reg"},
+        // Lines that are no values stay where they were.
+        {"comments and notes",
+         [&](const std::string& d) {
+             return plain(d + "/user.reg", head + "; COM3: the blue adapter\n[note: my car\n\"PortName\"=\"pts/3\"\n  ; last\n",
+                          0640);
+         },
+         false, S::Read, 0, true, "pts/3", "", "user.reg", 0640,
+         head + "; COM3: the blue adapter\n[note: my car\n\"PortName\"=\"COM5\"\n  ; last\n\n"},
         {"a header with a comment",
-         [&] {
-             plain("user.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell] ; mine\n\"PortName\"=\"pts/3\"\n", 0640);
+         [&](const std::string& d) {
+             return plain(d + "/user.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell] ; mine\n\"PortName\"=\"pts/3\"\n",
+                          0640);
          },
-         true, 0, false, true, "pts/3", None, "", "user.reg", 0640},
+         false, S::Read, 0, true, "pts/3", "", "user.reg", 0640,
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell] ; mine\n\"PortName\"=\"COM5\"\n\n"},
+        {"lines before the first key",
+         [&](const std::string& d) {
+             return plain(d + "/user.reg", "REGEDIT4\n; by hand\n[note\n\n" + settings.substr(10), 0640);
+         },
+         false, S::Read, 0, true, "pts/3", "", "user.reg", 0640,
+         "REGEDIT4\n\n; by hand\n[note\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n\"PortName\"=\"COM5\"\n\n"},
     };
     for (const auto& c : cases) {
-        if (!c.root && ::geteuid() == 0)
+        if (!c.unprivileged) {
+            RunPlaceCase(c, root);
             continue;
-        fs::remove_all(root + "/config");
-        fs::create_directories(dir);
-        fs::create_directories(root + "/config/Elsewhere");
-        c.make();
-        const bool wasLink = fs::is_symlink(file);
-        struct stat before {};
-        ::stat(file.c_str(), &before);
-        const std::string text = c.aside == Copied ? ReadFile() : "";
-        if (c.aside != None) {
-            EXPECT_EQ(TRegistry::BadFileName(), dir + "/" + c.bad) << c.label;
         }
-
-        TRegistry reg;
-        EXPECT_EQ(reg.OpenKey("\\SOFTWARE\\Marovell", true), c.opens) << c.label;
-        EXPECT_EQ(reg.FileError(), c.error) << c.label;
-        EXPECT_EQ(reg.FileUnreadable(), c.unreadable) << c.label;
-        EXPECT_EQ(reg.ValueExists("PortName") ? reg.ReadString("PortName") : "", c.portName) << c.label;
-        struct stat bad {};
-        const std::string badName = c.aside == None ? TRegistry::BadFileName() : dir + "/" + c.bad;
-        EXPECT_EQ(::lstat(badName.c_str(), &bad) == 0, c.aside != None) << c.label;
-        EXPECT_EQ(fs::exists(file + ".bad"), c.bad == "user.reg.bad") << c.label;
-        if (c.aside == Renamed) {
-            EXPECT_EQ(bad.st_ino, before.st_ino) << c.label;
-        } else if (c.aside == Copied) {
-            EXPECT_EQ(ReadFileAt(dir + "/" + c.bad), text) << c.label;
-        }
-
-        if (c.savedTo.empty()) {
-            EXPECT_EQ(ErrorOf([&] { reg.WriteString("PortName", "COM5"); }), "Failed to set data for 'PortName'")
-                << c.label;
-        } else {
-            reg.WriteString("PortName", "COM5");
-            EXPECT_EQ(ReadFileAt(dir + "/" + c.savedTo), head + c.kept + "\"PortName\"=\"COM5\"\n\n") << c.label;
-            struct stat st {};
-            ASSERT_EQ(::lstat((dir + "/" + c.savedTo).c_str(), &st), 0) << c.label;
-            EXPECT_TRUE(S_ISREG(st.st_mode)) << c.label;
-            EXPECT_EQ(st.st_mode & 07777, c.mode) << c.label;
-        }
-        EXPECT_EQ(fs::is_symlink(file), wasLink) << c.label;
+        Unprivileged::Run([&] {
+            char scratch[] = "/tmp/zorvat-reg-user-XXXXXX";
+            ASSERT_NE(mkdtemp(scratch), nullptr);
+            RunPlaceCase(c, scratch);
+            fs::remove_all(scratch);
+        });
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     }
 }
 
-// A file read or saved before is not read again while its bytes stay the same; any change of
-// them is seen, however soon it comes and whatever its size.
+// Every open reads the file as it now is, however soon after the last one.
 TEST_F(RegistryTest, EveryOpenSeesTheFileAsItNowIs)
 {
     const std::string key = "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Marovell]\n";
@@ -446,8 +580,8 @@ TEST_F(RegistryTest, EveryOpenSeesTheFileAsItNowIs)
         ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Marovell", false));
         EXPECT_EQ(reg.ReadString("PortName"), port);
     }
-    // What a save leaves is read back as a fresh read of its text, even where the names written
-    // would not survive it.
+    // What a save leaves is read back as its text reads, even where the names written would not
+    // survive it.
     {
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Marovell", true));

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/Zorvat.h"
+#include "platform/FileReplace.h"
 #include "platform/Registry.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Help.h"
@@ -41,6 +42,7 @@ void ProgramTest::TearDown()
 {
     DestroyForms();
     TRegistry::SetBeforeReplaceHook(nullptr);
+    FileReplace::SetOpenFunction(nullptr);
     Help::Quit();
     Forms::SetMessageAnswer(nullptr);
     onLine.reset();
@@ -65,7 +67,7 @@ void ProgramTest::Store(const TSettings& Values)
 ProgramTest::TSettings ProgramTest::Stored() const
 {
     TSettings values;
-    for (const auto& key : Registry::Parse(SettingsText()))
+    for (const auto& key : Registry::Parse(SettingsText()).Keys)
         for (const auto& v : key.Values) {
             if (v.Kind == TRegistry::TValue::String)
                 values[v.Name] = v.Data;

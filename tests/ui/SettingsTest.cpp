@@ -10,9 +10,11 @@
 
 #include "link/Comm.h"
 #include "model/EngineParam.h"
+#include "platform/FileReplace.h"
 #include "platform/Registry.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Help.h"
+#include "tests/support/OpenFaults.h"
 #include "tests/ui/ProgramFixture.h"
 
 namespace fs = std::filesystem;
@@ -167,39 +169,63 @@ TEST_F(SettingsTest, UnreadableFileIsKeptAndShownOnce)
     std::string noise;
     for (int i = 0; i < 300; ++i)
         noise += static_cast<char>((i * 97 + 13) % 256);
-    std::ofstream(TRegistry::FileName(), std::ios::binary) << noise;
+    const std::string file = TRegistry::FileName();
+    std::ofstream(file, std::ios::binary) << noise;
+    std::ofstream(file + ".bad", std::ios::binary) << "an earlier copy";
     Start();
-    EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{"Невозможно прочитать файл настроек. Используются значения по умолчанию."}));
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Невозможно прочитать файл настроек " + file + ". Он сохранён как "
+                                                        + file + ".bad.1. Используются значения по умолчанию."}));
     EXPECT_EQ(messages[0].Icon, Forms::TMsgIcon::Error);
     EXPECT_EQ(Form()->FPortName, "COM1");
     Quit();
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(Stored().size(), 15u);
-    std::ifstream in(TRegistry::BadFileName(), std::ios::binary);
-    std::stringstream bad;
-    bad << in.rdbuf();
-    EXPECT_EQ(bad.str(), noise);
+    auto read = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(read(file + ".bad.1"), noise);
+    EXPECT_EQ(read(file + ".bad"), "an earlier copy");
 }
 
-TEST_F(SettingsTest, FileThatCannotBeReadIsNamedAndSetAside)
+TEST_F(SettingsTest, WhatIsNoRegularFileStaysAndNoSaveReplacesIt)
 {
-    // A folder cannot be read even by root.
     const std::string file = TRegistry::FileName();
     fs::remove(file);
     fs::create_directories(file + "/inside");
     Start();
-    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Невозможно прочитать файл настроек " + file + ": "
-                                                        + std::strerror(EISDIR) + ". Используются значения по умолчанию."}));
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Файл настроек " + file
+                                                        + " не является обычным файлом. Используются значения по умолчанию."}));
     EXPECT_EQ(Form()->FPortName, "COM1");
     EXPECT_TRUE(Form()->FAutoConnect);
-    EXPECT_TRUE(fs::is_directory(file + ".bad/inside"));
+    Form()->show();
     Quit();
-    EXPECT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(fs::is_regular_file(file));
-    EXPECT_TRUE(fs::is_directory(file + ".bad/inside"));
-    EXPECT_EQ(Stored().size(), 15u);
-    EXPECT_EQ(Stored()["PortName"], TValue(std::string("COM1")));
+    EXPECT_EQ(MessageTexts().back(), "Failed to set data for 'WindowState'");
+    EXPECT_TRUE(fs::is_directory(file + "/inside"));
+    EXPECT_FALSE(fs::exists(file + ".bad"));
+}
+
+// A file that failed to open for a passing reason keeps the user's values: it is left as it is,
+// and the close does not save the defaults over it, though it could read it by then.
+TEST_F(SettingsTest, FileThatFailedToOpenIsNotSavedOver)
+{
+    Store({{"AutoConnect", 0}, {"PortName", std::string("COM3")}, {"InquireInterval", 600}});
+    const std::string before = SettingsText();
+    const std::string file = TRegistry::FileName();
+    OpenFaults::calls = 0;
+    FileReplace::SetOpenFunction(OpenFaults::TooManyOpenFilesOnce);
+    Start();
+    FileReplace::SetOpenFunction(nullptr);
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Невозможно прочитать файл настроек " + file + ": "
+                                                        + std::strerror(EMFILE) + ". Используются значения по умолчанию."}));
+    EXPECT_EQ(Form()->FPortName, "COM1");
+    Form()->show();
+    Quit();
+    EXPECT_EQ(MessageTexts().back(), "Failed to set data for 'WindowState'");
+    EXPECT_EQ(SettingsText(), before);
+    EXPECT_FALSE(fs::exists(file + ".bad"));
 }
 
 TEST_F(SettingsTest, MaximizedCloseKeepsTheLastNormalPlacement)
