@@ -1,5 +1,6 @@
 // The settings of the main window, read once at creation and written once at closing.
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -14,12 +15,21 @@ namespace {
 const char* const settingsKey = "\\SOFTWARE\\Marovell";
 const char* const defaultsUsed = "Используются значения по умолчанию";
 
+// A link's target and what sits beside it, without the ".." of a relative link: neither is a
+// link itself.
+std::string Shown(const std::string& Path)
+{
+    std::error_code error;
+    std::filesystem::path shown = std::filesystem::weakly_canonical(Path, error);
+    return error ? Path : shown.string();
+}
+
 // What the start tells of a settings file it could not take its values from; empty for none.
 std::string FileProblem(const TRegistry& Reg)
 {
     std::string file = TRegistry::FileName();
     if (Reg.FileTarget() != file)
-        file += " (ссылка на " + Reg.FileTarget() + ")";
+        file += " (ссылка на " + Shown(Reg.FileTarget()) + ")";
     switch (Reg.FileState()) {
     case TRegistry::TFileState::Read:
         return {};
@@ -35,7 +45,7 @@ std::string FileProblem(const TRegistry& Reg)
         text += std::string(": ") + std::strerror(Reg.FileError());
     text += ". ";
     if (!Reg.KeptAs().empty())
-        text += "Он сохранён как " + Reg.KeptAs() + ". ";
+        text += "Он сохранён как " + Shown(Reg.KeptAs()) + ". ";
     return text + defaultsUsed;
 }
 
