@@ -2,6 +2,7 @@
 // commands address; F1 on the options' controls; Enter on each focused button, and where the focus
 // starts at each opening.
 #include <QApplication>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -458,7 +459,7 @@ TEST_F(DialogKeysTest, EveryOpeningStartsTheFocusOnAHarmlessPlace)
         {"idle air", idle->Button2, [idle] { return idle->SetButton; }, NotAsked,
          std::vector<Bytes>{{0x30, 0x41, 0x04}, {0x30, 0x41, 0x00}}},
         {"options", options->PageControl1->tabBar(), [options] { return options->Button2; }, NotAsked, Nothing},
-        {"options, not connected", options->PortName,
+        {"options, not connected", options->PageControl1->tabBar(),
          [options] {
              options->PageControl1->setCurrentWidget(options->TabSheet3);
              return options->InquireInterval;
@@ -477,9 +478,7 @@ TEST_F(DialogKeysTest, EveryOpeningStartsTheFocusOnAHarmlessPlace)
             SCOPED_TRACE(testing::Message() << "opening " << opening);
             Session(o.Variant, o.Norm);
             const bool leave = opening == 2;
-            QWidget* page = nullptr;
             const TOutcome out = Open(o, [&] {
-                page = options->PageControl1->currentWidget();
                 if (leave) {
                     QWidget* left = c.LeftOn();
                     left->setFocus();
@@ -491,8 +490,6 @@ TEST_F(DialogKeysTest, EveryOpeningStartsTheFocusOnAHarmlessPlace)
             });
             ASSERT_TRUE(out.Shown);
             EXPECT_EQ(out.FocusAtOpening, c.Harmless);
-            // The options open on their first page, whose controls are disabled while connected.
-            EXPECT_EQ(page, options->TabSheet1);
             if (leave)
                 continue;
             EXPECT_TRUE(out.Closed);
@@ -503,6 +500,44 @@ TEST_F(DialogKeysTest, EveryOpeningStartsTheFocusOnAHarmlessPlace)
             }
             if (c.AfterClose) {
                 EXPECT_EQ(out.AfterClose, *c.AfterClose);
+            }
+        }
+    }
+}
+
+// The options live for the whole run: an opening shows the page the last one was closed on,
+// however it was closed, with the focus on that page's tab, and Enter there sends nothing.
+TEST_F(DialogKeysTest, TheOptionsReopenOnThePageTheyWereClosedOn)
+{
+    auto* options = Options::OptionsForm;
+    QTabBar* tabs = options->PageControl1->tabBar();
+    const std::pair<const char*, std::function<void()>> closings[] = {
+        {"ОК", [options] { options->Button1->click(); }},
+        {"Esc", [options] { QTest::keyClick(options->focusWidget(), Qt::Key_Escape); }},
+        {"Enter", [options] { PressEnter(options, Qt::Key_Return); }},
+    };
+    for (const char* name : {"options", "options, not connected"}) {
+        const TOpening o = Opening(name);
+        for (const auto& [closing, close] : closings) {
+            for (const int page : {2, 1, 0}) {
+                SCOPED_TRACE(testing::Message() << name << ", closed with " << closing << " on page " << page);
+                Session(o.Variant, o.Norm);
+                // The user picks the page by its tab.
+                ASSERT_TRUE(Open(o, [&] {
+                                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+                                ASSERT_EQ(tabs->currentIndex(), page);
+                                close();
+                            }).Closed);
+                int shown = -1;
+                const TOutcome out = Open(o, [&] {
+                    shown = tabs->currentIndex();
+                    PressEnter(options, Qt::Key_Return);
+                });
+                EXPECT_EQ(shown, page);
+                EXPECT_EQ(out.FocusAtOpening, tabs);
+                EXPECT_TRUE(out.Closed);
+                EXPECT_EQ(out.WhileOpen, Nothing);
+                EXPECT_EQ(out.AfterClose, Nothing);
             }
         }
     }
