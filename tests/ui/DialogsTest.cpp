@@ -1,6 +1,6 @@
 // The eight dialogs as the program creates them: caption, border, size and the components the
-// commands address; F1 on the options' controls; Enter on each focused button, and where the focus
-// starts at each opening.
+// commands address; F1 on the options' controls; Enter on each focused button, a held key's
+// repeats, where the focus starts at each opening and the page the options reopen on.
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
@@ -397,6 +397,57 @@ TEST_F(DialogKeysTest, EnterPressesTheFocusedButtonAndOnlyThat)
             if (c.Check)
                 c.Check(out);
         }
+    }
+}
+
+// A held key: the repeats of Enter and Esc press no button, neither the focused one nor the default
+// or the cancel one, and the dialog stays as it was; the next fresh Enter does as ever.
+TEST_F(DialogKeysTest, AKeysRepeatsPressNoButton)
+{
+    auto* io = IOControlDlg::IOForm;
+    auto* options = Options::OptionsForm;
+    auto* co = CODlg::COForm;
+    auto* write = WriteDataDlg::WriteDataForm;
+    struct Case {
+        const char* Opening;
+        QWidget* Focused;  // nullptr: where the opening puts the focus
+        std::vector<Bytes> FreshEnter;  // what the fresh Enter sent while the dialog was open
+        bool Closes;
+    } cases[] = {
+        {"options", nullptr, Nothing, true},  // the page's tab
+        {"options", options->Button1, Nothing, true},
+        {"options, not connected", options->PortName, Nothing, true},  // an editable combo box
+        {"CO trim", nullptr, Nothing, true},  // the up-down
+        {"CO trim", co->Button1, Nothing, true},
+        {"write data", nullptr, Nothing, true},  // the VIN
+        {"write data", write->OKButton, Nothing, true},
+        {"about", nullptr, Nothing, true},  // its default button
+        {"I/O control", io->ButtonOn, {{0x30, 0x01, 0x06, 0x01}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Opening << (c.Focused ? ", the focus moved" : ""));
+        const TOpening o = Opening(c.Opening);
+        Session(o.Variant, o.Norm);
+        bool openAfterRepeats = false;
+        std::size_t sentByRepeats = 0;
+        const TOutcome out = Open(o, [&] {
+            if (c.Focused) {
+                c.Focused->setFocus();
+                ASSERT_EQ(o.Dialog->focusWidget(), c.Focused);
+            }
+            const std::size_t before = Sent().size();
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+                Repeat(o.Dialog, key);
+            openAfterRepeats = o.Dialog->isVisible();
+            sentByRepeats = Sent().size() - before;
+            if (openAfterRepeats)
+                PressEnter(o.Dialog, Qt::Key_Return);
+        });
+        ASSERT_TRUE(out.Shown);
+        EXPECT_TRUE(openAfterRepeats);
+        EXPECT_EQ(sentByRepeats, 0u);
+        EXPECT_EQ(out.WhileOpen, c.FreshEnter);
+        EXPECT_EQ(out.Closed, c.Closes);
     }
 }
 
