@@ -23,7 +23,7 @@ void TMainForm::ShowOptionsExecute(Forms::TAction*)
     shown.AutoConnect = FAutoConnect;
     shown.ShowWaitBox = FShowWaitBox;
     o->SetValues(shown);
-    // The controls as the session allows them from the first moment: the focus is placed by them.
+    // The controls as the session allows them from the first moment.
     o->UpdateEnabled(FConnected);
 
     if (o->ShowModal() != Forms::mrOk)

@@ -123,9 +123,9 @@ TOptionsForm::TOptionsForm(QWidget* Parent) : Forms::TDialog(Parent)
     }
     layout->addLayout(buttons);
     PageControl1->setCurrentWidget(TabSheet1);
-    // The first page and its first control; while connected that one is disabled, and the
-    // page's tab takes the focus.
-    FocusOnOpen = {PortName, PageControl1->tabBar()};
+    // The tab of the page the dialog was left on, which it keeps from one opening to the next;
+    // a tab acts on nothing.
+    FocusOnOpen = {PageControl1->tabBar()};
 
     NormalAdapter->OnClick = [this](QObject* sender) { NormalAdapterClick(sender); };
     BoschM154->OnClick = [this](QObject* sender) { BoschM154Click(sender); };

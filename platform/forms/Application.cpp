@@ -2,6 +2,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 
 #include "platform/forms/Messages.h"
@@ -23,7 +25,22 @@ void TApplication::Initialize()
     if (!dispatcher)
         return;
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::OnAboutToBlock);
+    // Ahead of the widgets' own handling: QDialog clicks its default, and a message box's
+    // buttons click themselves, on every press of Enter, repeated or not.
+    QCoreApplication::instance()->installEventFilter(this);
     FHooked = true;
+}
+
+bool TApplication::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType())
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(Event);
+    const bool pressesButtons =
+        key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
+    // A held Enter that opened a dialog from the menu would go on to press its "ОК".
+    return key->isAutoRepeat() && pressesButtons
+           && qobject_cast<QDialog*>(static_cast<QWidget*>(Watched)->window());
 }
 
 bool TApplication::LoadQtTranslation(const std::string& Language)

@@ -19,7 +19,8 @@ using TIdleEvent = std::function<void(QObject* Sender, bool& Done)>;
 class TApplication : public QObject {
     Q_OBJECT
 public:
-    // Hooks the idle handler to the event loop of the running QApplication.
+    // Hooks the idle handler to the event loop of the running QApplication, and keeps a held
+    // key from pressing buttons in dialogs (eventFilter).
     void Initialize();
 
     // Qt's own texts (file dialogs, edit menus) in this language, whatever the user's locale:
@@ -58,6 +59,12 @@ public:
     // showing the failures that came too late for a box of their own.
     int Run();
     void Terminate();
+
+protected:
+    // In a dialog or message box the keyboard's repeats of Enter and Esc reach nothing: a held
+    // key presses a button once, with its first press, never the focused button, the default
+    // or the cancel one again.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void OnAboutToBlock();

@@ -5,8 +5,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
-#include <QStackedWidget>
-#include <QTabWidget>
 
 #include "platform/forms/Application.h"
 #include "platform/forms/Help.h"
@@ -125,27 +123,10 @@ bool TDialog::eventFilter(QObject* Watched, QEvent* Event)
     return QDialog::eventFilter(Watched, Event);
 }
 
-namespace {
-
-void BringPageForward(QWidget* Control)
-{
-    for (QWidget* w = Control; w && !w->isWindow(); w = w->parentWidget()) {
-        auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
-        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
-        if (tabs)
-            tabs->setCurrentWidget(w);
-    }
-}
-
-}  // namespace
-
 void TDialog::PlaceFocus()
 {
     for (QWidget* control : FocusOnOpen) {
-        if (!control)
-            continue;
-        BringPageForward(control);
-        if (control->isEnabled() && control->isVisibleTo(this) && control->focusPolicy() != Qt::NoFocus) {
+        if (control && control->isEnabled() && control->isVisibleTo(this) && control->focusPolicy() != Qt::NoFocus) {
             control->setFocus(Qt::TabFocusReason);
             return;
         }

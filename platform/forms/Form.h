@@ -41,9 +41,9 @@ public:
 
     // The button that Esc clicks; without one Esc does nothing.
     TButton* CancelButton = nullptr;
-    // Where the focus starts at every opening: the first of these that can take it; a control
-    // on a page of a tab widget brings its page forward. The focus never stays where the last
-    // run left it, which may be a button that acts on the ECU.
+    // Where the focus starts at every opening: the first of these that can take it (one on a
+    // page not shown cannot). The focus never stays where the last run left it, which may be a
+    // button that acts on the ECU.
     std::vector<QWidget*> FocusOnOpen;
 
 protected:

@@ -262,6 +262,19 @@ void TStringGrid::currentChanged(const QModelIndex& Current, const QModelIndex& 
     FCol = col;
 }
 
+bool TStringGrid::focusNextPrevChild(bool Next)
+{
+    // Qt calls this to move the keyboard off a grid that is being hidden, and with tab-key
+    // navigation the view takes it for a Tab press: the current cell, and with it the row a
+    // view polls, would move one step. A hidden grid gives the keyboard up instead, and its
+    // keys reach it no more.
+    if (isHidden()) {
+        clearFocus();
+        return true;
+    }
+    return QTableWidget::focusNextPrevChild(Next);
+}
+
 void TStringGrid::SetPopupMenu(QMenu* Menu) { FPopupMenu = Menu; }
 
 }  // namespace Forms

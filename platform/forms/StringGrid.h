@@ -59,6 +59,7 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+    bool focusNextPrevChild(bool Next) override;
     void resizeEvent(QResizeEvent* Event) override;
 
 private:

@@ -1,7 +1,8 @@
 // The eight dialogs as the program creates them: caption, border, size and the components the
-// commands address; F1 on the options' controls; Enter on each focused button, and where the focus
-// starts at each opening.
+// commands address; F1 on the options' controls; Enter on each focused button, a held key's
+// repeats, where the focus starts at each opening and the page the options reopen on.
 #include <QApplication>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -399,6 +400,57 @@ TEST_F(DialogKeysTest, EnterPressesTheFocusedButtonAndOnlyThat)
     }
 }
 
+// A held key: the repeats of Enter and Esc press no button, neither the focused one nor the default
+// or the cancel one, and the dialog stays as it was; the next fresh Enter does as ever.
+TEST_F(DialogKeysTest, AKeysRepeatsPressNoButton)
+{
+    auto* io = IOControlDlg::IOForm;
+    auto* options = Options::OptionsForm;
+    auto* co = CODlg::COForm;
+    auto* write = WriteDataDlg::WriteDataForm;
+    struct Case {
+        const char* Opening;
+        QWidget* Focused;  // nullptr: where the opening puts the focus
+        std::vector<Bytes> FreshEnter;  // what the fresh Enter sent while the dialog was open
+        bool Closes;
+    } cases[] = {
+        {"options", nullptr, Nothing, true},  // the page's tab
+        {"options", options->Button1, Nothing, true},
+        {"options, not connected", options->PortName, Nothing, true},  // an editable combo box
+        {"CO trim", nullptr, Nothing, true},  // the up-down
+        {"CO trim", co->Button1, Nothing, true},
+        {"write data", nullptr, Nothing, true},  // the VIN
+        {"write data", write->OKButton, Nothing, true},
+        {"about", nullptr, Nothing, true},  // its default button
+        {"I/O control", io->ButtonOn, {{0x30, 0x01, 0x06, 0x01}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Opening << (c.Focused ? ", the focus moved" : ""));
+        const TOpening o = Opening(c.Opening);
+        Session(o.Variant, o.Norm);
+        bool openAfterRepeats = false;
+        std::size_t sentByRepeats = 0;
+        const TOutcome out = Open(o, [&] {
+            if (c.Focused) {
+                c.Focused->setFocus();
+                ASSERT_EQ(o.Dialog->focusWidget(), c.Focused);
+            }
+            const std::size_t before = Sent().size();
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+                Repeat(o.Dialog, key);
+            openAfterRepeats = o.Dialog->isVisible();
+            sentByRepeats = Sent().size() - before;
+            if (openAfterRepeats)
+                PressEnter(o.Dialog, Qt::Key_Return);
+        });
+        ASSERT_TRUE(out.Shown);
+        EXPECT_TRUE(openAfterRepeats);
+        EXPECT_EQ(sentByRepeats, 0u);
+        EXPECT_EQ(out.WhileOpen, c.FreshEnter);
+        EXPECT_EQ(out.Closed, c.Closes);
+    }
+}
+
 // The wait box, shown without modality while connecting: its buttons answer Enter when focused.
 TEST_F(DialogKeysTest, TheWaitBoxsFocusedButtonAnswersEnter)
 {
@@ -458,7 +510,7 @@ TEST_F(DialogKeysTest, EveryOpeningStartsTheFocusOnAHarmlessPlace)
         {"idle air", idle->Button2, [idle] { return idle->SetButton; }, NotAsked,
          std::vector<Bytes>{{0x30, 0x41, 0x04}, {0x30, 0x41, 0x00}}},
         {"options", options->PageControl1->tabBar(), [options] { return options->Button2; }, NotAsked, Nothing},
-        {"options, not connected", options->PortName,
+        {"options, not connected", options->PageControl1->tabBar(),
          [options] {
              options->PageControl1->setCurrentWidget(options->TabSheet3);
              return options->InquireInterval;
@@ -477,9 +529,7 @@ TEST_F(DialogKeysTest, EveryOpeningStartsTheFocusOnAHarmlessPlace)
             SCOPED_TRACE(testing::Message() << "opening " << opening);
             Session(o.Variant, o.Norm);
             const bool leave = opening == 2;
-            QWidget* page = nullptr;
             const TOutcome out = Open(o, [&] {
-                page = options->PageControl1->currentWidget();
                 if (leave) {
                     QWidget* left = c.LeftOn();
                     left->setFocus();
@@ -491,8 +541,6 @@ TEST_F(DialogKeysTest, EveryOpeningStartsTheFocusOnAHarmlessPlace)
             });
             ASSERT_TRUE(out.Shown);
             EXPECT_EQ(out.FocusAtOpening, c.Harmless);
-            // The options open on their first page, whose controls are disabled while connected.
-            EXPECT_EQ(page, options->TabSheet1);
             if (leave)
                 continue;
             EXPECT_TRUE(out.Closed);
@@ -503,6 +551,44 @@ TEST_F(DialogKeysTest, EveryOpeningStartsTheFocusOnAHarmlessPlace)
             }
             if (c.AfterClose) {
                 EXPECT_EQ(out.AfterClose, *c.AfterClose);
+            }
+        }
+    }
+}
+
+// The options live for the whole run: an opening shows the page the last one was closed on,
+// however it was closed, with the focus on that page's tab, and Enter there sends nothing.
+TEST_F(DialogKeysTest, TheOptionsReopenOnThePageTheyWereClosedOn)
+{
+    auto* options = Options::OptionsForm;
+    QTabBar* tabs = options->PageControl1->tabBar();
+    const std::pair<const char*, std::function<void()>> closings[] = {
+        {"ОК", [options] { options->Button1->click(); }},
+        {"Esc", [options] { QTest::keyClick(options->focusWidget(), Qt::Key_Escape); }},
+        {"Enter", [options] { PressEnter(options, Qt::Key_Return); }},
+    };
+    for (const char* name : {"options", "options, not connected"}) {
+        const TOpening o = Opening(name);
+        for (const auto& [closing, close] : closings) {
+            for (const int page : {2, 1, 0}) {
+                SCOPED_TRACE(testing::Message() << name << ", closed with " << closing << " on page " << page);
+                Session(o.Variant, o.Norm);
+                // The user picks the page by its tab.
+                ASSERT_TRUE(Open(o, [&] {
+                                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+                                ASSERT_EQ(tabs->currentIndex(), page);
+                                close();
+                            }).Closed);
+                int shown = -1;
+                const TOutcome out = Open(o, [&] {
+                    shown = tabs->currentIndex();
+                    PressEnter(options, Qt::Key_Return);
+                });
+                EXPECT_EQ(shown, page);
+                EXPECT_EQ(out.FocusAtOpening, tabs);
+                EXPECT_TRUE(out.Closed);
+                EXPECT_EQ(out.WhileOpen, Nothing);
+                EXPECT_EQ(out.AfterClose, Nothing);
             }
         }
     }

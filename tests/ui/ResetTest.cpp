@@ -1,5 +1,11 @@
 // ECU reset and the clearing of self-learnt values: the engine check, the confirmation, the
 // reset request and the new connection right after it.
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+
+#include <algorithm>
+
 #include "tests/ui/ControlFixture.h"
 
 namespace {
@@ -51,6 +57,37 @@ TEST_F(ResetTest, ClearLearningAsksFirst)
     EXPECT_EQ(messages[0].Icon, Forms::TMsgIcon::Warning);
     EXPECT_EQ(messages[0].Buttons, Forms::TMsgButtons::YesNo);
     EXPECT_TRUE(Form()->FConnected);
+}
+
+// The confirmation as it is shown, "Да" first: the repeats of a held Enter or Esc give no answer,
+// and a fresh Enter gives "Да" as ever.
+TEST_F(ResetTest, AHeldKeyGivesTheConfirmationNoAnswer)
+{
+    Session(TVariant::MP70H);
+    Forms::SetMessageAnswer(nullptr);
+    std::vector<std::string> buttons;
+    bool openAfterRepeats = false;
+    std::vector<Bytes> sentWhileAsked;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QList<QAbstractButton*> shown = box->buttons();
+        std::sort(shown.begin(), shown.end(), [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+        for (QAbstractButton* b : shown)
+            buttons.push_back(b->text().toStdString());
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            Repeat(box, key);
+        openAfterRepeats = box->isVisible();
+        sentWhileAsked = Sent();
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
+    Form()->ClearLearning->Execute();
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Да", "Нет"}));
+    EXPECT_TRUE(openAfterRepeats);
+    EXPECT_EQ(sentWhileAsked, (std::vector<Bytes>{{0x21, 0x01}}));
+    const std::vector<Bytes> sent = Sent();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[1], (Bytes{0x11, 0x90}));
 }
 
 TEST_F(ResetTest, FailedResetLeavesTheSession)

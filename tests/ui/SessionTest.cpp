@@ -1,6 +1,9 @@
 // The session on the simulated line: connecting at both addresses, address detection, link
 // supervision, the busy line, the wait box, ending and aborting, port failures, and the view
 // that a reconnection resumes.
+#include <QApplication>
+#include <QTest>
+
 #include "link/Comm.h"
 #include "model/EngineParam.h"
 #include "platform/forms/Help.h"
@@ -502,6 +505,79 @@ TEST_F(SessionTest, ReconnectionResumesTheSelectedChannelAt11)
     ecu->SetSilent(false);
     ASSERT_TRUE(TickUntil([&] { return f->FConnected; }));
     EXPECT_EQ(f->FNextAction, f->AirMass);
+}
+
+// The keyboard in the grid, as the user works: the grid is hidden with each end of the session
+// and shown again with the next, and the view goes on with the row the user chose.
+TEST_F(SessionTest, TheViewKeepsTheRowChosenThroughAGridHiddenAndShown)
+{
+    using Main::TMainForm;
+    struct Case {
+        const char* Name;
+        Sim::TVariant Variant;
+        int ECUType;
+        Forms::TAction* TMainForm::*View;
+        Bytes Poll;  // of row 3
+    } cases[] = {
+        {"ADC channels at 0x11", Sim::TVariant::MP70H, Main::etBoschMP7, &TMainForm::InquireADC, {0x23, 0x40, 0x00, 0x03, 0x01}},
+        {"ADC block at 0x10", Sim::TVariant::M154, Main::etBoschM154, &TMainForm::InquireADC, {0x21, 0x03}},
+        {"engine parameters at 0x10", Sim::TVariant::M154, Main::etBoschM154, &TMainForm::InquireEngineParams, {0x21, 0x01}},
+        {"engine parameters at 0x11", Sim::TVariant::MP70H, Main::etBoschMP7, &TMainForm::InquireEngineParams, {0x21, 0x01}},
+    };
+    const Bytes timing{0x83, 0x03, 0x00, 0x50, 0x01, 0x14, 0x00};
+    for (const Case& c : cases) {
+        for (const bool lost : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.Name << (lost ? ", link lost" : ", stopped with Ctrl+F2"));
+            StartWith({{"ECUType", c.ECUType}, {"CONorm", EngineParam::cnEuro2}});
+            TMainForm* f = Form();
+            f->show();
+            QApplication::setActiveWindow(f);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            PlugECU(c.Variant);
+            Connect();
+            Idle();
+            ASSERT_EQ(QApplication::focusWidget(), f->DataGrid);
+            ASSERT_TRUE((f->*c.View)->Execute());
+            QTest::keyClick(f->DataGrid, Qt::Key_Down);
+            QTest::keyClick(f->DataGrid, Qt::Key_Down);
+            ASSERT_EQ(f->DataGrid->Row(), 3);
+            for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(testing::Message() << "round " << round);
+                if (lost) {
+                    ecu->SetSilent(true);
+                    ASSERT_TRUE(TickUntil([&] { return !f->FConnected; }));
+                    ASSERT_TRUE(f->DataGrid->isHidden());
+                    // Connection attempts, and nothing else, while the ECU stays silent.
+                    const std::size_t from = ecu->Requests().size();
+                    Tick();
+                    Tick();
+                    EXPECT_EQ(RequestsSince(from), (std::vector<Bytes>{{0x81}, {0x81}}));
+                    ecu->SetSilent(false);
+                } else {
+                    ASSERT_TRUE(f->StopCommunication->Execute());
+                    Idle();
+                    ASSERT_TRUE(f->DataGrid->isHidden());
+                    ASSERT_TRUE(f->Connection->Execute());
+                }
+                const std::size_t from = ecu->Requests().size();
+                ASSERT_TRUE(TickUntil([&] { return f->FConnected; }));
+                Tick();
+                EXPECT_FALSE(f->DataGrid->isHidden());
+                EXPECT_EQ(f->DataGrid->Row(), 3);
+                EXPECT_EQ(f->DataGrid->Col(), 0);
+                std::vector<Bytes> expected{{0x81}};
+                if (c.Variant == Sim::TVariant::MP70H)
+                    expected.push_back(timing);
+                expected.push_back(c.Poll);
+                EXPECT_EQ(RequestsSince(from), expected);
+            }
+            // Back with the keyboard, the arrows go on from that row.
+            EXPECT_EQ(QApplication::focusWidget(), f->DataGrid);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            EXPECT_EQ(f->DataGrid->Row(), 4);
+            DestroyForms();
+        }
+    }
 }
 
 TEST_F(SessionTest, WaitBoxShowsItsQuestionWholeAndItsHelp)
