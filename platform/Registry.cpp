@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <pwd.h>
 #include <sstream>
 #include <string_view>
@@ -539,8 +538,7 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
     std::string full = std::string(RootName(FRootKey)) + (path.empty() ? "" : "\\" + path);
     FOpen = false;
     FCurrentPath.clear();
-    FLead.clear();
-    FKeys.clear();
+    FFile = {};
     FFileState = TFileState::Read;
     FKeptAs.clear();
 
@@ -570,11 +568,10 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
             if (!CanCreate || FileReplace::CopyAside(text, aside, 0600, FKeptAs) != 0)
                 return false;
         } else {
-            FLead = std::move(read.File.Lead);
-            FKeys = std::move(read.File.Keys);
+            FFile = std::move(read.File);
         }
     }
-    for (const auto& k : FKeys)
+    for (const auto& k : FFile.Keys)
         if (SameName(k.Path, full)) {
             FOpen = true;
             FCurrentPath = path;
@@ -582,9 +579,9 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
         }
     if (!CanCreate)
         return false;
-    FKeys.push_back({full, {}, {}, {}});
+    FFile.Keys.push_back({full, {}, {}, {}});
     if (!Save()) {
-        FKeys.pop_back();
+        FFile.Keys.pop_back();
         return false;
     }
     FOpen = true;
@@ -597,8 +594,7 @@ void TRegistry::CloseKey()
     EndHolding();
     FOpen = false;
     FCurrentPath.clear();
-    FLead.clear();
-    FKeys.clear();
+    FFile = {};
 }
 
 TRegistry::TKey* TRegistry::Current()
@@ -611,7 +607,7 @@ const TRegistry::TKey* TRegistry::Current() const
     if (!FOpen)
         return nullptr;
     std::string full = std::string(RootName(FRootKey)) + (FCurrentPath.empty() ? "" : "\\" + FCurrentPath);
-    for (const auto& k : FKeys)
+    for (const auto& k : FFile.Keys)
         if (SameName(k.Path, full))
             return &k;
     return nullptr;
@@ -707,11 +703,7 @@ void TRegistry::Write(const std::string& Name, TValue::TKind Kind, const std::st
 
 bool TRegistry::Save()
 {
-    TFile file{std::move(FLead), std::move(FKeys)};
-    bool saved = SaveFile(FileName(), Registry::Format(file));
-    FLead = std::move(file.Lead);
-    FKeys = std::move(file.Keys);
-    return saved;
+    return SaveFile(FileName(), Registry::Format(FFile));
 }
 
 void TRegistry::HoldWrites()
@@ -719,7 +711,7 @@ void TRegistry::HoldWrites()
     if (FHolding)
         return;
     FHolding = true;
-    FKeysBeforeHold = FKeys;
+    FKeysBeforeHold = FFile.Keys;
 }
 
 void TRegistry::Flush()
@@ -730,7 +722,7 @@ void TRegistry::Flush()
     std::vector<TKey> before = std::move(FKeysBeforeHold);
     EndHolding();
     if (first && !Save()) {
-        FKeys = std::move(before);
+        FFile.Keys = std::move(before);
         throw ERegistryException("Failed to set data for '" + *first + "'");
     }
 }

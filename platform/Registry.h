@@ -119,8 +119,7 @@ private:
     int FFileError = 0;
     std::string FFileTarget;
     std::string FKeptAs;
-    std::vector<TLine> FLead;
-    std::vector<TKey> FKeys;
+    TFile FFile;
     bool FHolding = false;
     std::vector<TKey> FKeysBeforeHold;
     std::optional<std::string> FFirstHeld;
