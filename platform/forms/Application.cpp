@@ -33,14 +33,33 @@ void TApplication::Initialize()
 
 bool TApplication::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType())
+    const QEvent::Type type = Event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
     const auto* key = static_cast<QKeyEvent*>(Event);
+    if (type == QEvent::KeyRelease) {
+        // Seen again as it travels from the window to the focused widget and up to its parents;
+        // the same key and time each time.
+        FLastRelease = {key->key(), key->timestamp()};
+        return false;
+    }
+    if (!Watched->isWidgetType())
+        return false;
     const bool pressesButtons =
         key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
     // A held Enter that opened a dialog from the menu would go on to press its "ОК".
-    return key->isAutoRepeat() && pressesButtons
-           && qobject_cast<QDialog*>(static_cast<QWidget*>(Watched)->window());
+    return pressesButtons && IsRepeat(*key) && qobject_cast<QDialog*>(static_cast<QWidget*>(Watched)->window());
+}
+
+bool TApplication::IsRepeat(const QKeyEvent& Key) const
+{
+    if (Key.isAutoRepeat())
+        return true;
+    // Qt marks a repeat only when it finds the repeat's press already queued behind its release;
+    // a busy program reads them one at a time and gets both unmarked. The keyboard gives the
+    // two one timestamp; a person's own release and next press never share one. Events made
+    // by a program carry none (0).
+    return Key.timestamp() != 0 && Key.key() == FLastRelease.Key && Key.timestamp() == FLastRelease.Timestamp;
 }
 
 bool TApplication::LoadQtTranslation(const std::string& Language)

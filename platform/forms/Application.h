@@ -1,6 +1,7 @@
 #pragma once
 // The application object: title, help file, idle handler, the display of escaping failures,
 // form creation and the message loop.
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QTranslator>
@@ -60,14 +61,24 @@ public:
     int Run();
     void Terminate();
 
+    // Whether a key press is one of the keyboard's repeats while the key is held, whether or not
+    // Qt marked it so.
+    bool IsRepeat(const QKeyEvent& Key) const;
+
 protected:
-    // In a dialog or message box the keyboard's repeats of Enter and Esc reach nothing: a held
-    // key presses a button once, with its first press, never the focused button, the default
-    // or the cancel one again.
+    // In a dialog or message box the keyboard's repeats of Enter and Esc reach nothing (IsRepeat):
+    // a dialog answers only a key pressed while it is up. A held key that opened it from the menu
+    // presses none of its buttons, and one pressed in it presses a button once, with its first
+    // press, never the focused button, the default or the cancel one again.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void OnAboutToBlock();
+
+    struct TKeyRelease {
+        int Key = 0;
+        quint64 Timestamp = 0;
+    };
 
     std::string FTitle;
     std::string FHelpFile;
@@ -75,6 +86,7 @@ private:
     QPointer<QWidget> FMainForm;
     QPointer<QTranslator> FQtTranslation;
     std::vector<std::string> FUnshown;
+    TKeyRelease FLastRelease;  // the last key let go, as the keyboard timed it
     bool FInIdle = false;
     bool FHooked = false;
 };

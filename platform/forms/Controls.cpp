@@ -71,7 +71,7 @@ void TButton::keyPressEvent(QKeyEvent* Event)
     if (enter && modifiers == Qt::NoModifier) {
         // A held key clicks once: a repeat must not switch an output again and again, nor reach
         // the dialog's default.
-        if (!Event->isAutoRepeat() && isEnabled())
+        if (!Application->IsRepeat(*Event) && isEnabled())
             click();
         return;
     }
