@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -26,7 +28,9 @@
 #include "platform/forms/Fit.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Messages.h"
+#include "platform/forms/SaveDialog.h"
 #include "platform/forms/StringGrid.h"
+#include "tests/support/KeyStrokes.h"
 #include "tests/support/TextFits.h"
 
 using namespace Forms;
@@ -212,6 +216,68 @@ TEST_F(FormsTest, EscapeWithoutCancelButtonDoesNothing)
     // Closing a hidden dialog has no effect.
     dialog.Close();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// A press is one of the keyboard's repeats when Qt marked it, or when it carries the time of the
+// same key's release just before it, as X11 hands the repeats to a busy program; a person's own
+// release and next press never share a time, and events that programs make carry none.
+TEST_F(FormsTest, AKeyPressIsARepeatWhenMarkedOrTimedAsTheReleaseBeforeIt)
+{
+    struct Case {
+        const char* What;
+        Qt::Key Released;
+        quint64 ReleasedAt;
+        Qt::Key Pressed;
+        quint64 PressedAt;
+        bool Marked;
+        bool Repeat;
+    } cases[] = {
+        {"marked", Qt::Key_Return, 5000, Qt::Key_Return, 5040, true, true},
+        {"unmarked, the release's time", Qt::Key_Return, 5000, Qt::Key_Return, 5000, false, true},
+        {"unmarked, the keypad's Enter", Qt::Key_Enter, 5000, Qt::Key_Enter, 5000, false, true},
+        {"unmarked, Esc", Qt::Key_Escape, 5000, Qt::Key_Escape, 5000, false, true},
+        {"let go and pressed again", Qt::Key_Return, 5000, Qt::Key_Return, 5001, false, false},
+        {"another key's release", Qt::Key_Enter, 5000, Qt::Key_Return, 5000, false, false},
+        {"made by a program", Qt::Key_Return, 0, Qt::Key_Return, 0, false, false},
+    };
+    QWidget window;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        QKeyEvent release(QEvent::KeyRelease, c.Released, Qt::NoModifier);
+        release.setTimestamp(c.ReleasedAt);
+        QApplication::sendEvent(&window, &release);
+        QKeyEvent press(QEvent::KeyPress, c.Pressed, Qt::NoModifier, QString(), c.Marked);
+        press.setTimestamp(c.PressedAt);
+        EXPECT_EQ(Application->IsRepeat(press), c.Repeat);
+    }
+}
+
+// The file dialog answers a held key neither by its default nor by Esc, whether Qt marked the
+// repeats or not; a fresh Esc, after a real release, cancels it.
+TEST_F(FormsTest, AHeldKeyLeavesTheSaveDialogOpen)
+{
+    for (KeyStrokes::TRepeats how : {KeyStrokes::TRepeats::Marked, KeyStrokes::TRepeats::Unmarked}) {
+        SCOPED_TRACE(KeyStrokes::Name(how));
+        TSaveDialog save(nullptr);
+        save.Filter = "Текстовые файлы (*.txt)|*.txt";
+        save.DefaultExt = "txt";
+        save.FileName = (QDir::tempPath() + "/zorvat-held-key.txt").toStdString();
+        bool openAfterRepeats = false;
+        QTimer::singleShot(0, [&] {
+            QFileDialog* dialog = save.Running();
+            ASSERT_NE(dialog, nullptr);
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+                KeyStrokes::Held(dialog, key, how);
+                KeyStrokes::Up(dialog, key);
+            }
+            openAfterRepeats = dialog->isVisible();
+            KeyStrokes::Stroke(dialog, Qt::Key_Escape);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        EXPECT_FALSE(save.Execute());
+        EXPECT_TRUE(openAfterRepeats);
+    }
 }
 
 TEST_F(FormsTest, ProgrammaticChecksRunTheClickHandler)

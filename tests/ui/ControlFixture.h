@@ -4,7 +4,6 @@
 // own message loop.
 #include <QApplication>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QTimer>
 
 #include <functional>
@@ -58,18 +57,6 @@ protected:
     void WhenShown(QDialog* Dialog, std::function<void()> Body)
     {
         driver = std::make_unique<Driver>(Dialog, std::move(Body));
-    }
-
-    // A key held down: the keyboard's repeats of its press, each to the widget of Window that
-    // has the focus (the keypad's Enter with its modifier).
-    static void Repeat(QWidget* Window, Qt::Key Key, int Times = 3)
-    {
-        const Qt::KeyboardModifiers modifiers = Key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-        const QString text = Key == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r");
-        for (int i = 0; i < Times; ++i) {
-            QKeyEvent press(QEvent::KeyPress, Key, modifiers, text, /*autorep*/ true);
-            QApplication::sendEvent(Window->focusWidget() ? Window->focusWidget() : Window, &press);
-        }
     }
 
     // Ticks until the link supervision closes Dialog (the ECU being silent).

@@ -2,6 +2,8 @@
 // commands address; F1 on the options' controls; Enter on each focused button, a held key's
 // repeats, where the focus starts at each opening and the page the options reopen on.
 #include <QApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -12,6 +14,7 @@
 
 #include "platform/NumberFormat.h"
 #include "platform/forms/Help.h"
+#include "tests/support/KeyStrokes.h"
 #include "tests/support/TextFits.h"
 #include "tests/ui/ControlFixture.h"
 #include "tests/ui/ProgramFixture.h"
@@ -223,6 +226,33 @@ void PressEnter(QWidget* Dialog, Qt::Key Key)
 using Sim::Bytes;
 constexpr int NotAsked = -1;
 
+// Runs Body inside the modal loop of the next dialog or message box that comes up modally.
+class TWhenModal : public QObject {
+public:
+    explicit TWhenModal(std::function<void(QDialog*)> Body) : body(std::move(Body))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TWhenModal() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        auto* dialog = qobject_cast<QDialog*>(Watched);
+        if (Event->type() == QEvent::Show && dialog && dialog->isModal() && body) {
+            QTimer::singleShot(0, dialog, [d = QPointer<QDialog>(dialog), b = std::move(body)] {
+                if (d)
+                    b(d);
+            });
+            body = nullptr;
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QDialog*)> body;
+};
+
 class DialogKeysTest : public ControlTest {
 protected:
     // A modal dialog opened the program's way: its session, and the command or call that runs it
@@ -401,7 +431,9 @@ TEST_F(DialogKeysTest, EnterPressesTheFocusedButtonAndOnlyThat)
 }
 
 // A held key: the repeats of Enter and Esc press no button, neither the focused one nor the default
-// or the cancel one, and the dialog stays as it was; the next fresh Enter does as ever.
+// or the cancel one, and the dialog stays as it was, whether Qt marked them as repeats or handed
+// them over unmarked (a release and a press with one timestamp, as when the program is busy);
+// the next fresh Enter, after a real release, does as ever.
 TEST_F(DialogKeysTest, AKeysRepeatsPressNoButton)
 {
     auto* io = IOControlDlg::IOForm;
@@ -422,32 +454,128 @@ TEST_F(DialogKeysTest, AKeysRepeatsPressNoButton)
         {"write data", nullptr, Nothing, true},  // the VIN
         {"write data", write->OKButton, Nothing, true},
         {"about", nullptr, Nothing, true},  // its default button
+        {"trouble-code details", nullptr, Nothing, true},  // "Закрыть"
+        {"I/O control", nullptr, Nothing, true},  // "Завершить"
         {"I/O control", io->ButtonOn, {{0x30, 0x01, 0x06, 0x01}}, false},
+        {"I/O control", io->ButtonOff, {{0x30, 0x01, 0x06, 0x00}}, false},
+        {"idle air", nullptr, Nothing, true},  // "Завершить тест"
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Opening << (c.Focused ? ", the focus moved" : ""));
-        const TOpening o = Opening(c.Opening);
-        Session(o.Variant, o.Norm);
-        bool openAfterRepeats = false;
-        std::size_t sentByRepeats = 0;
-        const TOutcome out = Open(o, [&] {
-            if (c.Focused) {
-                c.Focused->setFocus();
-                ASSERT_EQ(o.Dialog->focusWidget(), c.Focused);
+    for (KeyStrokes::TRepeats how : {KeyStrokes::TRepeats::Marked, KeyStrokes::TRepeats::Unmarked}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Opening << (c.Focused ? ", the focus moved" : "") << ", "
+                                            << KeyStrokes::Name(how));
+            const TOpening o = Opening(c.Opening);
+            Session(o.Variant, o.Norm);
+            bool openAfterRepeats = false;
+            std::size_t sentByRepeats = 0;
+            const TOutcome out = Open(o, [&] {
+                if (c.Focused) {
+                    c.Focused->setFocus();
+                    ASSERT_EQ(o.Dialog->focusWidget(), c.Focused);
+                }
+                const std::size_t before = Sent().size();
+                for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+                    KeyStrokes::Held(o.Dialog, key, how);
+                    KeyStrokes::Up(o.Dialog, key);
+                }
+                openAfterRepeats = o.Dialog->isVisible();
+                sentByRepeats = Sent().size() - before;
+                if (openAfterRepeats)
+                    KeyStrokes::Stroke(o.Dialog, Qt::Key_Return);
+            });
+            ASSERT_TRUE(out.Shown);
+            EXPECT_TRUE(openAfterRepeats);
+            EXPECT_EQ(sentByRepeats, 0u);
+            EXPECT_EQ(out.WhileOpen, c.FreshEnter);
+            EXPECT_EQ(out.Closed, c.Closes);
+        }
+    }
+}
+
+// Enter held on a menu item: its press opens the dialog or the box, and the keyboard's repeats
+// that follow, marked or not, answer nothing there, however long it took to come up; once the key
+// is let go, a fresh Enter answers it as ever.
+TEST_F(DialogKeysTest, AHeldEnterOnAMenuItemAnswersNothingInWhatItOpens)
+{
+    using Main::TMainForm;
+    using Sim::TVariant;
+    struct Case {
+        const char* Item;
+        Forms::TAction* TMainForm::*Action;
+        TVariant Variant;
+        std::uint8_t Norm;
+        bool Connected;
+        bool EngineRunning;
+        // The fresh Enter's requests, until the command ended: each begins with these bytes.
+        std::vector<Bytes> FreshEnter;
+    };
+    const Case cases[] = {
+        {"write data", &TMainForm::WriteDataByLocalID, TVariant::M154, EngineParam::cnEuro2, true, false,
+         {{0x3B, 0x90}, {0x3B, 0x98}, {0x3B, 0xA1}, {0x3B, 0xA2}, {0x3B, 0xA3}}},
+        {"CO trim", &TMainForm::COTrimming, TVariant::J5, EngineParam::cnRussia83, true, false,
+         {{0x30, 0x61, 0x08}, {0x30, 0x61, 0x00}}},
+        {"clearing of self-learnt values", &TMainForm::ClearLearning, TVariant::MP70H, EngineParam::cnEuro2, true, false,
+         {{0x11, 0x90}, {0x81}, {0x83}, {0x1A, 0x80}}},
+        {"ECU reset, engine running", &TMainForm::ECUReset, TVariant::M154, EngineParam::cnEuro2, true, true, Nothing},
+        {"options at 0x10", &TMainForm::ShowOptions, TVariant::M154, EngineParam::cnEuro2, true, false, Nothing},
+        {"options at 0x11", &TMainForm::ShowOptions, TVariant::MP70H, EngineParam::cnEuro2, true, false, Nothing},
+        {"injector 1", &TMainForm::Injector1test, TVariant::M154, EngineParam::cnEuro2, true, false, {{0x30, 0x01, 0x00}}},
+        {"idle air", &TMainForm::IdleMotorControl, TVariant::M154, EngineParam::cnEuro2, true, false,
+         {{0x30, 0x41, 0x04}, {0x30, 0x41, 0x00}}},
+        {"about", &TMainForm::showAbout, TVariant::M154, EngineParam::cnEuro2, true, false, Nothing},
+        {"adapter test", &TMainForm::AdapterTest, TVariant::M154, EngineParam::cnEuro2, false, false, Nothing},
+    };
+    for (KeyStrokes::TRepeats how : {KeyStrokes::TRepeats::Marked, KeyStrokes::TRepeats::Unmarked}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Item << ", " << KeyStrokes::Name(how));
+            Session(c.Variant, c.Norm).SetEngineRunning(c.EngineRunning);
+            if (!c.Connected) {
+                Form()->ResetSession();
+                Forms::Application->DoIdle();
             }
-            const std::size_t before = Sent().size();
-            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
-                Repeat(o.Dialog, key);
-            openAfterRepeats = o.Dialog->isVisible();
-            sentByRepeats = Sent().size() - before;
-            if (openAfterRepeats)
-                PressEnter(o.Dialog, Qt::Key_Return);
-        });
-        ASSERT_TRUE(out.Shown);
-        EXPECT_TRUE(openAfterRepeats);
-        EXPECT_EQ(sentByRepeats, 0u);
-        EXPECT_EQ(out.WhileOpen, c.FreshEnter);
-        EXPECT_EQ(out.Closed, c.Closes);
+            Forms::SetMessageAnswer(nullptr);
+            Forms::TAction* action = Form()->*c.Action;
+            ASSERT_TRUE(action->isEnabled());
+            QMenu* menu = nullptr;
+            for (QMenu* m : Form()->findChildren<QMenu*>())
+                if (m->actions().contains(action))
+                    menu = m;
+            ASSERT_NE(menu, nullptr);
+
+            bool shown = false;
+            bool openAfterRepeats = false;
+            std::size_t sentByRepeats = 0;
+            bool closedByFreshEnter = false;
+            std::size_t beforeFresh = 0;
+            TWhenModal whenModal([&](QDialog* window) {
+                shown = true;
+                const std::size_t before = Sent().size();
+                KeyStrokes::Held(window, Qt::Key_Return, how);
+                openAfterRepeats = window->isVisible() && QApplication::activeModalWidget() == window;
+                sentByRepeats = Sent().size() - before;
+                KeyStrokes::Up(window, Qt::Key_Return);
+                beforeFresh = Sent().size();
+                KeyStrokes::Stroke(window, Qt::Key_Return);
+                closedByFreshEnter = !window->isVisible();
+                if (!closedByFreshEnter)
+                    window->reject();
+            });
+            menu->popup(QPoint(0, 0));
+            menu->setActiveAction(action);
+            KeyStrokes::Down(menu, Qt::Key_Return);
+            ASSERT_TRUE(shown);
+            EXPECT_FALSE(menu->isVisible());
+            EXPECT_TRUE(openAfterRepeats);
+            EXPECT_EQ(sentByRepeats, 0u);
+            EXPECT_TRUE(closedByFreshEnter);
+            const std::vector<Bytes> sent = Sent();
+            const std::vector<Bytes> fresh(sent.begin() + static_cast<std::ptrdiff_t>(beforeFresh), sent.end());
+            ASSERT_EQ(fresh.size(), c.FreshEnter.size()) << testing::PrintToString(fresh);
+            for (std::size_t i = 0; i < fresh.size(); ++i)
+                EXPECT_EQ(Bytes(fresh[i].begin(), fresh[i].begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                       fresh[i].size(), c.FreshEnter[i].size()))),
+                          c.FreshEnter[i]);
+        }
     }
 }
 

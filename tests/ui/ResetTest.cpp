@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "tests/support/KeyStrokes.h"
 #include "tests/ui/ControlFixture.h"
 
 namespace {
@@ -60,34 +61,39 @@ TEST_F(ResetTest, ClearLearningAsksFirst)
 }
 
 // The confirmation as it is shown, "Да" first: the repeats of a held Enter or Esc give no answer,
-// and a fresh Enter gives "Да" as ever.
+// marked by Qt or not, and a fresh Enter after a real release gives "Да" as ever.
 TEST_F(ResetTest, AHeldKeyGivesTheConfirmationNoAnswer)
 {
-    Session(TVariant::MP70H);
-    Forms::SetMessageAnswer(nullptr);
-    std::vector<std::string> buttons;
-    bool openAfterRepeats = false;
-    std::vector<Bytes> sentWhileAsked;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        QList<QAbstractButton*> shown = box->buttons();
-        std::sort(shown.begin(), shown.end(), [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
-        for (QAbstractButton* b : shown)
-            buttons.push_back(b->text().toStdString());
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
-            Repeat(box, key);
-        openAfterRepeats = box->isVisible();
-        sentWhileAsked = Sent();
-        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-    });
-    Form()->ClearLearning->Execute();
-    EXPECT_EQ(buttons, (std::vector<std::string>{"Да", "Нет"}));
-    EXPECT_TRUE(openAfterRepeats);
-    EXPECT_EQ(sentWhileAsked, (std::vector<Bytes>{{0x21, 0x01}}));
-    const std::vector<Bytes> sent = Sent();
-    ASSERT_GE(sent.size(), 2u);
-    EXPECT_EQ(sent[1], (Bytes{0x11, 0x90}));
+    for (KeyStrokes::TRepeats how : {KeyStrokes::TRepeats::Marked, KeyStrokes::TRepeats::Unmarked}) {
+        SCOPED_TRACE(KeyStrokes::Name(how));
+        Session(TVariant::MP70H);
+        Forms::SetMessageAnswer(nullptr);
+        std::vector<std::string> buttons;
+        bool openAfterRepeats = false;
+        std::vector<Bytes> sentWhileAsked;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QList<QAbstractButton*> shown = box->buttons();
+            std::sort(shown.begin(), shown.end(), [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+            for (QAbstractButton* b : shown)
+                buttons.push_back(b->text().toStdString());
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+                KeyStrokes::Held(box, key, how);
+                KeyStrokes::Up(box, key);
+            }
+            openAfterRepeats = box->isVisible();
+            sentWhileAsked = Sent();
+            KeyStrokes::Stroke(box, Qt::Key_Return);
+        });
+        Form()->ClearLearning->Execute();
+        EXPECT_EQ(buttons, (std::vector<std::string>{"Да", "Нет"}));
+        EXPECT_TRUE(openAfterRepeats);
+        EXPECT_EQ(sentWhileAsked, (std::vector<Bytes>{{0x21, 0x01}}));
+        const std::vector<Bytes> sent = Sent();
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ(sent[1], (Bytes{0x11, 0x90}));
+    }
 }
 
 TEST_F(ResetTest, FailedResetLeavesTheSession)
