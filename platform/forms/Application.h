@@ -1,7 +1,6 @@
 #pragma once
 // The application object: title, help file, idle handler, the display of escaping failures,
 // form creation and the message loop.
-#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QTranslator>
@@ -11,6 +10,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+class QKeyEvent;
 
 namespace Forms {
 
