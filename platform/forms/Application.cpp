@@ -1,5 +1,6 @@
 #include "platform/forms/Application.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
@@ -45,8 +46,11 @@ bool TApplication::eventFilter(QObject* Watched, QEvent* Event)
     }
     if (!Watched->isWidgetType())
         return false;
-    const bool pressesButtons =
-        key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
+    // A button clicks on Space's release: a repeat's press would make it go down again, and the
+    // next unmarked release click it again. In a text box a held Space types on.
+    const bool pressesButtons = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                                || key->key() == Qt::Key_Escape
+                                || (key->key() == Qt::Key_Space && qobject_cast<QAbstractButton*>(Watched));
     // A held Enter that opened a dialog from the menu would go on to press its "ОК".
     return pressesButtons && IsRepeat(*key) && qobject_cast<QDialog*>(static_cast<QWidget*>(Watched)->window());
 }

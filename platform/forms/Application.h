@@ -67,10 +67,10 @@ public:
     bool IsRepeat(const QKeyEvent& Key) const;
 
 protected:
-    // In a dialog or message box the keyboard's repeats of Enter and Esc reach nothing (IsRepeat):
-    // a dialog answers only a key pressed while it is up. A held key that opened it from the menu
-    // presses none of its buttons, and one pressed in it presses a button once, with its first
-    // press, never the focused button, the default or the cancel one again.
+    // In a dialog or message box the keyboard's repeats of Enter and Esc, and of Space on a
+    // button, reach nothing (IsRepeat): a dialog answers only a key pressed while it is up. A held
+    // key that opened it from the menu presses none of its buttons, and one pressed in it presses
+    // a button once, never the focused button, the default or the cancel one again.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -28,7 +28,9 @@ inline quint64 Later(quint64 Step = 40)
 inline void Send(QWidget* Window, QEvent::Type Type, Qt::Key Key, bool Marked, quint64 Timestamp)
 {
     const Qt::KeyboardModifiers modifiers = Key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-    const QString text = Key == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r");
+    const QString text = Key == Qt::Key_Escape  ? QStringLiteral("\x1b")
+                         : Key == Qt::Key_Space ? QStringLiteral(" ")
+                                                : QStringLiteral("\r");
     QKeyEvent event(Type, Key, modifiers, text, Marked);
     event.setTimestamp(Timestamp);
     QWidget* top = Window->window();

@@ -1,6 +1,7 @@
 // The eight dialogs as the program creates them: caption, border, size and the components the
 // commands address; F1 on the options' controls; Enter on each focused button, a held key's
 // repeats, where the focus starts at each opening and the page the options reopen on.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
@@ -488,6 +489,49 @@ TEST_F(DialogKeysTest, AKeysRepeatsPressNoButton)
             EXPECT_EQ(sentByRepeats, 0u);
             EXPECT_EQ(out.WhileOpen, c.FreshEnter);
             EXPECT_EQ(out.Closed, c.Closes);
+        }
+    }
+}
+
+// Space held on a button clicks it once, however the repeats come: an output is switched once,
+// a check box ticked once.
+TEST_F(DialogKeysTest, AHeldSpaceClicksTheFocusedButtonOnce)
+{
+    auto* io = IOControlDlg::IOForm;
+    auto* options = Options::OptionsForm;
+    struct Case {
+        const char* Opening;
+        QAbstractButton* Focused;
+        std::vector<Bytes> Sent;
+        int Toggles;  // of the focused check box
+    } cases[] = {
+        {"I/O control", io->ButtonOn, {{0x30, 0x01, 0x06, 0x01}}, 0},
+        {"I/O control", io->ButtonOff, {{0x30, 0x01, 0x06, 0x00}}, 0},
+        {"options", options->AutoConnect, Nothing, 1},
+    };
+    for (KeyStrokes::TRepeats how : {KeyStrokes::TRepeats::Marked, KeyStrokes::TRepeats::Unmarked}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Opening << ", " << c.Focused->text().toStdString() << ", "
+                                            << KeyStrokes::Name(how));
+            const TOpening o = Opening(c.Opening);
+            Session(o.Variant, o.Norm);
+            int toggles = 0;
+            const TOutcome out = Open(o, [&] {
+                if (c.Focused == options->AutoConnect)
+                    options->PageControl1->setCurrentWidget(options->TabSheet3);
+                c.Focused->setFocus();
+                ASSERT_EQ(o.Dialog->focusWidget(), c.Focused);
+                const QMetaObject::Connection counted =
+                    QObject::connect(c.Focused, &QAbstractButton::toggled, [&] { ++toggles; });
+                KeyStrokes::Down(o.Dialog, Qt::Key_Space);
+                KeyStrokes::Held(o.Dialog, Qt::Key_Space, how, 5);
+                KeyStrokes::Up(o.Dialog, Qt::Key_Space);
+                QObject::disconnect(counted);
+                EXPECT_TRUE(o.Dialog->isVisible());
+            });
+            ASSERT_TRUE(out.Shown);
+            EXPECT_EQ(out.WhileOpen, c.Sent);
+            EXPECT_EQ(toggles, c.Toggles);
         }
     }
 }
